@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The whole test suite from a fresh clone: installs what it needs, builds into build/ and runs
+# every test there, then again under AddressSanitizer and UndefinedBehaviorSanitizer in
+# build-asan/, then the fuzzers' short runs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup-debian.sh
+
+jobs=$(nproc)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+
+if [ "${QELT_SKIP_SANITIZERS:-0}" != 1 ]; then
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQELT_SANITIZE=ON >/dev/null
+  cmake --build build-asan -j "$jobs"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    LSAN_OPTIONS=suppressions="$PWD/scripts/lsan.supp" \
+    ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900
+fi
+
+if [ -x fuzz/run-smoke.sh ] && [ "${QELT_SKIP_FUZZ:-0}" != 1 ]; then
+  fuzz/run-smoke.sh
+fi

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <string>
+
+#include "document/display_record.h"
+#include "platform/document.h"
+
+// The one measurement document: 251 points with their raw lines, the date text and the display
+// and annotation record.
+class CQeltPrintDoc : public CDocument {
+public:
+    enum { kPointCount = 251, kLineSlots = 255, kTableSize = 300 };
+
+    CQeltPrintDoc();  // derives the program folder and the settings path, loads the settings
+    ~CQeltPrintDoc() override;  // saves the settings
+
+    static const char* RuntimeClassName() { return "CQeltPrintDoc"; }
+
+    // Record exchange with the view; both copy the whole record.
+    void CopyCurrentRecord(DisplayRecord& out) const;
+    void TakeRecord(DisplayRecord record);
+
+    int IsDataValid() const { return m_dataValid; }
+    void GetDateText(std::string& out) const;
+
+    // Drawing accessors.
+    int ComputeScaleTop() const;
+    void GetStartFreqLabel(std::string& out) const;
+    void GetMidFreqLabel(std::string& out) const;
+    void GetEndFreqLabel(std::string& out) const;
+    void GetHzPerDivLabel(std::string& out) const;
+    void ResetTraceCursor();
+    double NextTraceLevel();
+
+    // Data files.
+    int OnNewDocument() override;
+    int ImportDataFile(const std::string& path);
+    int SaveDataFile(const std::string& path);
+    int ParseDataLine(const char* text);
+
+    // Settings file.
+    void LoadSettings();
+    void SaveSettings();
+    void ApplyDefaultSettings();
+
+    void Serialize(CArchive& ar) override;
+
+    // Read access for the program's own layers and tests.
+    const std::string& GetLine(int i) const { return m_lines[i]; }
+    double GetLevel(int k) const { return m_levels[k]; }
+    double GetFreq(int k) const { return m_freqs[k]; }
+    int GetPointCount() const { return m_pointCount; }
+    int GetTraceIndex() const { return m_traceIndex; }
+    const std::string& GetExeDir() const { return m_exeDir; }
+    const std::string& GetIniPath() const { return m_iniPath; }
+    const DisplayRecord& Current() const { return m_current; }
+
+    // The date text of a moment, "%d-%d-%d  %d:%02d".
+    static std::string FormatDateText(int year, int month, int day, int hour, int minute);
+    // Derives the program folder and the settings path from a command line.
+    static void DerivePaths(const std::string& commandLine, std::string& exeDir,
+                            std::string& iniPath);
+
+private:
+    std::string m_lines[kLineSlots];
+    std::string m_dateText;
+    DisplayRecord m_current;
+    std::string m_exeDir;
+    std::string m_iniPath;
+    int m_dataValid;
+    int m_traceIndex;
+    int m_pointCount;
+    double m_levels[kTableSize];
+    double m_freqs[kTableSize];
+};

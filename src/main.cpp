@@ -1,0 +1,3 @@
+#include "platform/qt/program.h"
+
+int main(int argc, char** argv) { return QeltPrintMain(argc, argv); }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+// Number conversions that behave the same in every locale: the decimal point is always '.',
+// and only the decimal form counts (no hexadecimal, no "inf" or "nan" words).
+
+// Leading white space, an optional sign, decimal digits up to the first other byte; no digits
+// give 0. Values beyond the 32-bit range saturate.
+int TextToInt(const char* text);
+
+// Leading white space, then the longest leading decimal number (sign, digits, point, fraction,
+// exponent); 0.0 when there is none. Too large a magnitude gives an infinity.
+double TextToDouble(const char* text);
+
+// Truncates toward zero and saturates to the 32-bit range; NaN gives 0.
+int TruncToInt32(double value);
+
+// The "%d" text of a value.
+std::string FormatDecimal(int value);
+
+// The text of a path up to and including its last '/'; empty when it holds none.
+std::string FolderOfPath(const std::string& path);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "document/display_record.h"
+#include "document/qelt_print_doc.h"
+#include "platform/view.h"
+
+// The graph of the document's 251 points: geometry, scale, drawing and the view's commands.
+class CQeltPrintView : public CView {
+public:
+    CQeltPrintView();
+
+    CQeltPrintDoc* GetDocument() const { return static_cast<CQeltPrintDoc*>(CView::GetDocument()); }
+
+    // Geometry of the current layout (screen, or printing while m_printing is set).
+    int ColumnX(int i) const;
+    int RowY(int j) const;
+    int FontPointSize() const;
+    int PointX(int k) const;
+    int LevelY(double level) const;
+
+    void OnDraw(CDC* pDC) override;
+    void OnInitialUpdate() override;
+    int OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+
+    const DisplayRecord& Record() const { return m_record; }
+    DisplayRecord& Record() { return m_record; }
+    double ScaleBottom() const { return m_scaleBottom; }
+    int IsPrinting() const { return m_printing; }
+    const std::string& DrawnDateText() const { return m_dateText; }
+
+protected:
+    DisplayRecord m_record;
+    double m_scaleBottom;
+    std::string m_dateText;
+    int m_printing;
+};

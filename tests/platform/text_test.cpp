@@ -1,0 +1,101 @@
+#include "platform/text.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <clocale>
+#include <cmath>
+
+namespace {
+
+struct IntCase {
+    const char* name;
+    const char* text;
+    int value;
+};
+
+TEST(TextToInt, BehavesAsAtoiAndSaturates) {
+    const IntCase cases[] = {
+        {"plain", "42", 42},
+        {"blanks_sign_trailing", "  -12abc", -12},
+        {"plus", "+7", 7},
+        {"tab_newline", "\t\n9", 9},
+        {"empty", "", 0},
+        {"letters", "abc", 0},
+        {"lone_sign", "-", 0},
+        {"hex_is_zero", "0x1F", 0},
+        {"max", "2147483647", INT_MAX},
+        {"min", "-2147483648", INT_MIN},
+        {"above_max", "2147483648", INT_MAX},
+        {"below_min", "-2147483649", INT_MIN},
+        {"thirty_digits", "123456789012345678901234567890", INT_MAX},
+    };
+    for (const IntCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TextToInt(c.text), c.value);
+    }
+}
+
+struct DoubleCase {
+    const char* name;
+    const char* text;
+    double value;
+};
+
+TEST(TextToDouble, TakesOnlyTheDecimalForm) {
+    const DoubleCase cases[] = {
+        {"plain", "1000", 1000.0},
+        {"fraction", " -3.5 ", -3.5},
+        {"point_first", ".25", 0.25},
+        {"point_last", "7.", 7.0},
+        {"exponent", "1.5e3", 1500.0},
+        {"exponent_sign", "25E-1x", 2.5},
+        {"bare_exponent_ignored", "4e", 4.0},
+        {"exponent_without_digits", "4e+", 4.0},
+        {"stops_at_semicolon", "1000;-3.5", 1000.0},
+        {"comma_is_no_point", "1,5", 1.0},
+        {"hex_reads_its_zero", "0x1p3", 0.0},
+        {"inf_word", "inf", 0.0},
+        {"nan_word", "nan", 0.0},
+        {"signed_inf_word", "-inf", 0.0},
+        {"lone_point", ".", 0.0},
+        {"empty", "", 0.0},
+        {"underflow", "1e-400", 0.0},
+    };
+    for (const DoubleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TextToDouble(c.text), c.value);
+    }
+    EXPECT_EQ(TextToDouble("1e309"), HUGE_VAL);
+    EXPECT_EQ(TextToDouble("-1e400"), -HUGE_VAL);
+}
+
+TEST(TextToDouble, IgnoresTheProcessLocale) {
+    const char* de = std::setlocale(LC_ALL, "de_DE.UTF-8");
+    if (!de)
+        de = std::setlocale(LC_NUMERIC, "C.UTF-8");
+    EXPECT_EQ(TextToDouble("20.66"), 20.66);
+    EXPECT_EQ(TextToDouble("20,66"), 20.0);
+    std::setlocale(LC_ALL, "C");
+}
+
+TEST(TruncToInt32, TruncatesAndSaturates) {
+    EXPECT_EQ(TruncToInt32(1.9), 1);
+    EXPECT_EQ(TruncToInt32(-1.9), -1);
+    EXPECT_EQ(TruncToInt32(std::nan("")), 0);
+    EXPECT_EQ(TruncToInt32(HUGE_VAL), INT_MAX);
+    EXPECT_EQ(TruncToInt32(-HUGE_VAL), INT_MIN);
+    EXPECT_EQ(TruncToInt32(2147483647.9), INT_MAX);
+    EXPECT_EQ(TruncToInt32(-2147483648.9), INT_MIN);
+    EXPECT_EQ(TruncToInt32(1e300), INT_MAX);
+}
+
+TEST(FolderOfPath, CutsAfterTheLastSlash) {
+    EXPECT_EQ(FolderOfPath("/opt/qelt/data.csv"), "/opt/qelt/");
+    EXPECT_EQ(FolderOfPath("/data.csv"), "/");
+    EXPECT_EQ(FolderOfPath("data.csv"), "");
+    EXPECT_EQ(FolderOfPath("/opt/qelt/"), "/opt/qelt/");
+    EXPECT_EQ(FolderOfPath("/opt/計測/データ.csv"), "/opt/計測/");
+}
+
+}  // namespace
