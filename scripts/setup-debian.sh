@@ -11,6 +11,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   xvfb xauth poppler-utils
+  locales-all
 )
 if [ "${QELT_SETUP_BENCH:-0}" = 1 ]; then
   packages+=(hyperfine gnuplot-nox time)

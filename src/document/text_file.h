@@ -6,7 +6,8 @@
 
 // Reads a text file whole and hands out its lines by the program's own line-end rules, or
 // collects lines (each ended by CR LF) in a 64 KiB buffer and writes them out in large pieces.
-// A written file replaces its target only at a successful Close.
+// A written file replaces its target only at a successful Close; until then, and whenever a
+// write fails, the target keeps its old content.
 class CTextFile {
 public:
     enum { kMaxLine = 256, kOutputSize = 65536, kFlushMargin = 300 };
@@ -17,17 +18,28 @@ public:
     CTextFile& operator=(const CTextFile&) = delete;
     virtual ~CTextFile();
 
+    // 1 when open. A mode with the bit of value 2 opens for writing, any other for reading.
     int Open(const std::string& path, int mode);
+    // The byte count of the next line (0 for an empty one), or -1 at the end of the data or
+    // when not reading. line is assigned only when the result is not -1, up to a 0 byte.
     int ReadLine(std::string& line);
+    // As ReadLine, converting the line as atoi does; -1 at the end sets value to 0.
     int ReadInt(int& value);
+    // The number of bytes taken (at most 256), or -1 when not writing or a write failed.
     int WriteLine(const std::string& line);
     int WriteInt(int value);
+    // Reading: 1. Writing: 1 when every byte reached the target and it was replaced, else 0.
+    // A closed object answers 0. The object is closed afterwards either way.
     int Close();
 
     int GetMode() const { return m_mode; }
     int GetPos() const { return m_pos; }
 
 private:
+    int ScanLine();
+    int LineEndAt(int pos) const;
+    void ReleaseAll();
+
     int m_pos;
     char m_lineBuf[kMaxLine + 1];
     int m_size;

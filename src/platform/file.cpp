@@ -84,7 +84,7 @@ FileImage::~FileImage() {
 }
 
 void FileImage::Release() {
-    std::free(m_data);
+    FreeFileBlock(m_data);
     m_data = nullptr;
     m_size = 0;
 }
@@ -103,15 +103,15 @@ int ReadWholeFile(const std::string& path, FileImage& image) {
     }
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     const std::size_t want = static_cast<std::size_t>(st.st_size);
-    char* block = static_cast<char*>(std::malloc(want ? want : 1));
+    char* block = AllocateFileBlock(want);
     if (!block) {
         ::close(fd);
         return 0;
     }
     // One read normally takes it all; a short read (a file that shrank) ends the image there.
     std::size_t got = 0;
-    bool ok = true;
-    while (got < want) {
+    bool ok = !Faulted(FileOp::Read);
+    while (ok && got < want) {
         const ssize_t n = ::read(fd, block + got, want - got);
         if (n < 0) {
             if (errno == EINTR)
@@ -125,12 +125,22 @@ int ReadWholeFile(const std::string& path, FileImage& image) {
     }
     ::close(fd);
     if (!ok) {
-        std::free(block);
+        FreeFileBlock(block);
         return 0;
     }
     image.m_data = block;
     image.m_size = got;
     return 1;
+}
+
+char* AllocateFileBlock(std::size_t n) {
+    if (Faulted(FileOp::Alloc))
+        return nullptr;
+    return static_cast<char*>(std::malloc(n ? n : 1));
+}
+
+void FreeFileBlock(char* block) {
+    std::free(block);
 }
 
 AtomicFileWriter::~AtomicFileWriter() {

@@ -32,6 +32,11 @@ private:
 // blocking), cannot be read, is larger than a 32-bit length, or no memory can be had for it.
 int ReadWholeFile(const std::string& path, FileImage& image);
 
+// A block of n bytes (at least one) for file contents, or nullptr when no memory can be had.
+// Release it with FreeFileBlock.
+char* AllocateFileBlock(std::size_t n);
+void FreeFileBlock(char* block);
+
 // Writes a file so that the target is either its old content or the complete new one: bytes go
 // to a temporary file in the target's folder, which replaces the target only at Commit, once
 // every byte has been written and synced. A writer destroyed before Commit removes its temporary
@@ -63,7 +68,8 @@ private:
 };
 
 // Test seam: makes the n-th later call of an operation fail (n = 1 is the next call).
-enum class FileOp { Open, Write, Flush, Sync, Rename, Count };
+// Read is the read of a whole file, Alloc the allocation of a file block.
+enum class FileOp { Open, Write, Flush, Sync, Rename, Read, Alloc, Count };
 void InjectFileFault(FileOp op, int nth);
 void ClearFileFaults();
 // How many times an operation was attempted since the last ClearFileFaults.

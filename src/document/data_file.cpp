@@ -1,0 +1,147 @@
+#include <cstdio>
+#include <cstring>
+
+#include "document/qelt_print_doc.h"
+#include "document/text_file.h"
+#include "platform/clock.h"
+#include "platform/text.h"
+
+namespace {
+
+const int kFieldMax = 32;
+
+// One field of a data line: up to a control byte, a comma or the end, at most 32 bytes.
+// Returns the number of bytes taken.
+int TakeField(const char* text, char (&field)[kFieldMax + 1]) {
+    int n = 0;
+    while (n < kFieldMax) {
+        const unsigned char c = static_cast<unsigned char>(text[n]);
+        if (c == '\0' || c < 0x20 || c == ',')
+            break;
+        field[n] = static_cast<char>(c);
+        ++n;
+    }
+    field[n] = '\0';
+    return n;
+}
+
+std::string NowAsDateText() {
+    const LocalTime t = GetLocalTime();
+    return CQeltPrintDoc::FormatDateText(t.year, t.month, t.day, t.hour, t.minute);
+}
+
+}  // namespace
+
+std::string CQeltPrintDoc::FormatDateText(int year, int month, int day, int hour, int minute) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%d-%d-%d  %d:%02d", year, month, day, hour, minute);
+    return buf;
+}
+
+int CQeltPrintDoc::ParseDataLine(const char* text) {
+    // The tables hold 300 points; a caller beyond that must not write past them.
+    if (m_pointCount < 0 || m_pointCount >= kTableSize)
+        return m_pointCount;
+    char freq[kFieldMax + 1];
+    char level[kFieldMax + 1];
+    const char* p = text;
+    p += TakeField(p, freq);
+    // The byte that ended the first field (or the 33rd byte of a full one) separates the two.
+    if (*p != '\0')
+        ++p;
+    TakeField(p, level);
+    m_freqs[m_pointCount] = TextToDouble(freq);
+    m_levels[m_pointCount] = TextToDouble(level);
+    return ++m_pointCount;
+}
+
+int CQeltPrintDoc::ImportDataFile(const std::string& path) {
+    CTextFile file;
+    if (!file.Open(path, CTextFile::modeRead)) {
+        m_dataValid = 0;
+        return 0;
+    }
+    m_pointCount = 0;
+    std::string line;
+    for (int i = 0; i < kPointCount; ++i) {
+        // A missing or empty data line, or one that begins with a 0 byte, ends the import; what
+        // the earlier lines stored stays.
+        if (file.ReadLine(line) <= 0 || line.empty()) {
+            m_dataValid = 0;
+            file.Close();
+            return 0;
+        }
+        m_lines[i] = line;
+        ParseDataLine(line.c_str());
+    }
+    m_current.fileName = path;
+    m_current.hasFileName = 1;
+    m_current.workDir = FolderOfPath(path);
+    m_dataValid = 1;
+    m_traceIndex = 0;
+
+    // The date line and the comments: the first missing or empty one ends the reading, and it
+    // and every later one come back empty (the date as the moment of the import).
+    if (file.ReadLine(m_dateText) <= 0) {
+        m_dateText = NowAsDateText();
+        m_current.comment1.clear();
+        m_current.comment2.clear();
+        m_current.comment3.clear();
+    } else if (file.ReadLine(m_current.comment1) <= 0) {
+        m_current.comment1.clear();
+        m_current.comment2.clear();
+        m_current.comment3.clear();
+    } else if (file.ReadLine(m_current.comment2) <= 0) {
+        m_current.comment2.clear();
+        m_current.comment3.clear();
+    } else if (file.ReadLine(m_current.comment3) <= 0) {
+        m_current.comment3.clear();
+    }
+    file.Close();
+    return 1;
+}
+
+int CQeltPrintDoc::SaveDataFile(const std::string& path) {
+    // The record names the new file even when the save then fails, so the next save tries the
+    // same path again.
+    m_current.fileName = path;
+    m_current.workDir = FolderOfPath(path);
+    m_current.hasFileName = 1;
+
+    CTextFile file;
+    if (!file.Open(path, CTextFile::modeWrite))
+        return 0;
+    const std::string* const tail[] = {&m_dateText, &m_current.comment1, &m_current.comment2,
+                                       &m_current.comment3};
+    for (int i = 0; i < kPointCount; ++i) {
+        if (file.WriteLine(m_lines[i]) < 0) {
+            file.Close();
+            return 0;
+        }
+    }
+    for (const std::string* text : tail) {
+        if (file.WriteLine(*text) < 0) {
+            file.Close();
+            return 0;
+        }
+    }
+    // Only a complete file replaces the old one; a failure at the end is a failed save.
+    return file.Close();
+}
+
+int CQeltPrintDoc::OnNewDocument() {
+    if (!CDocument::OnNewDocument())
+        return 0;
+    const std::string workDir = m_current.workDir;
+    ImportDataFile(m_current.dataPath);
+    // The file at the data path is always new data: no file name, dated now, no comments, and
+    // the working folder where it was.
+    m_current.fileName.clear();
+    m_current.hasFileName = 0;
+    m_current.workDir = workDir;
+    m_dateText = NowAsDateText();
+    m_current.comment1.clear();
+    m_current.comment2.clear();
+    m_current.comment3.clear();
+    return 1;
+}

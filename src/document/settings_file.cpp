@@ -1,0 +1,107 @@
+#include "document/qelt_print_doc.h"
+#include "document/text_file.h"
+#include "platform/text.h"
+
+namespace {
+
+const char kSettingsHeader[] = "Qelt Print Data V1.001";
+const char kDataFileName[] = "qelt_data.csv";
+const char kDefaultTitle[] = "QELT Data Print";
+const int kDefaultWidths[5] = {2, 0, 1, 0, 0};
+
+// The settings file of a program file: a trailing ".exe" or ".EXE" becomes ".ini", any other
+// name gets ".ini" appended, so the result never names the program file itself. A path that
+// names no file gives no settings path.
+std::string SettingsPathOf(const std::string& programPath) {
+    const std::string folder = FolderOfPath(programPath);
+    std::string name = programPath.substr(folder.size());
+    if (name.empty())
+        return std::string();
+    const std::string::size_type n = name.size();
+    if (n >= 4 && (name.compare(n - 4, 4, ".exe") == 0 || name.compare(n - 4, 4, ".EXE") == 0))
+        name.erase(n - 4);
+    return folder + name + ".ini";
+}
+
+}  // namespace
+
+void CQeltPrintDoc::DerivePaths(const std::string& commandLine, std::string& exeDir,
+                                std::string& iniPath) {
+    iniPath.clear();
+    // The first quoted text is the program path.
+    const std::string::size_type open = commandLine.find('"');
+    if (open == std::string::npos) {
+        exeDir = FolderOfPath(commandLine);
+        return;
+    }
+    const std::string rest = commandLine.substr(open + 1);
+    const std::string::size_type close = rest.find('"');
+    if (close == std::string::npos) {
+        exeDir = FolderOfPath(rest);
+        return;
+    }
+    const std::string programPath = rest.substr(0, close);
+    exeDir = FolderOfPath(programPath);
+    iniPath = SettingsPathOf(programPath);
+}
+
+void CQeltPrintDoc::ApplyDefaultSettings() {
+    for (int i = 0; i < 5; ++i) {
+        m_current.colors[i] = 0;
+        m_current.widths[i] = kDefaultWidths[i];
+    }
+    m_current.dataPath = m_exeDir + kDataFileName;
+    m_current.title = kDefaultTitle;
+    m_current.comment1.clear();
+    m_current.comment2.clear();
+    m_current.comment3.clear();
+    m_current.fileName.clear();
+    m_current.hasFileName = 0;
+    m_current.workDir = m_exeDir;
+}
+
+void CQeltPrintDoc::LoadSettings() {
+    m_current.comment1.clear();
+    m_current.comment2.clear();
+    m_current.comment3.clear();
+    m_current.fileName.clear();
+    m_current.hasFileName = 0;
+
+    CTextFile file;
+    if (!file.Open(m_iniPath, CTextFile::modeRead)) {
+        ApplyDefaultSettings();
+        return;
+    }
+    // All or nothing: a bad line anywhere gives every setting its default.
+    bool ok = true;
+    std::string header;
+    ok = file.ReadLine(header) >= 1 && header == kSettingsHeader;
+    for (int i = 0; ok && i < 5; ++i) {
+        int color = 0;
+        ok = file.ReadInt(color) >= 1;
+        m_current.colors[i] = static_cast<COLORREF>(color);
+        ok = ok && file.ReadInt(m_current.widths[i]) >= 1;
+    }
+    // A text may be empty (a cleared print title must not cost the other settings); only a
+    // missing line is damage.
+    std::string* const texts[] = {&m_current.dataPath, &m_current.title, &m_current.workDir};
+    for (std::string* text : texts) ok = ok && file.ReadLine(*text) >= 0;
+    if (!ok)
+        ApplyDefaultSettings();
+    file.Close();
+}
+
+void CQeltPrintDoc::SaveSettings() {
+    CTextFile file;
+    if (!file.Open(m_iniPath, CTextFile::modeWrite))
+        return;
+    // A failed write leaves the old file in place: Close then replaces nothing.
+    bool ok = file.WriteLine(kSettingsHeader) >= 1;
+    for (int i = 0; ok && i < 5; ++i) {
+        ok = file.WriteInt(static_cast<int>(m_current.colors[i])) >= 1;
+        ok = ok && file.WriteInt(m_current.widths[i]) >= 1;
+    }
+    const std::string* const texts[] = {&m_current.dataPath, &m_current.title, &m_current.workDir};
+    for (const std::string* text : texts) ok = ok && file.WriteLine(*text) >= 0;
+    file.Close();
+}
