@@ -1,0 +1,265 @@
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "doc_fixture.h"
+
+namespace {
+
+using SettingsTest = DocTest;
+
+struct PathCase {
+    const char* name;
+    std::string commandLine;
+    const char* exeDir;
+    const char* iniPath;
+};
+
+TEST(DerivePaths, FromTheFirstQuotedText) {
+    const PathCase cases[] = {
+        {"upper_case_exe", "\"/opt/qelt/QeltPrint.EXE\"", "/opt/qelt/", "/opt/qelt/QeltPrint.ini"},
+        {"lower_case_exe_and_switch", "\"/opt/qelt/QeltPrint.exe\" -D", "/opt/qelt/",
+         "/opt/qelt/QeltPrint.ini"},
+        {"no_extension", "\"/usr/bin/qeltprint\"", "/usr/bin/", "/usr/bin/qeltprint.ini"},
+        {"mixed_case_extension_kept", "\"/opt/QeltPrint.Exe\"", "/opt/", "/opt/QeltPrint.Exe.ini"},
+        {"exe_folder_stays", "\"/d/my.exe.files/QeltPrint.exe\"", "/d/my.exe.files/",
+         "/d/my.exe.files/QeltPrint.ini"},
+        {"exe_folder_no_extension", "\"/d/my.exe.files/qeltprint\" -d", "/d/my.exe.files/",
+         "/d/my.exe.files/qeltprint.ini"},
+        {"only_the_last_exe", "\"/d/a.exe.exe\"", "/d/", "/d/a.exe.ini"},
+        {"exe_inside_the_name", "\"/d/a.exec\"", "/d/", "/d/a.exec.ini"},
+        {"blank_in_path", "\"/home/op/my tools/qeltprint\" \"a b\"", "/home/op/my tools/",
+         "/home/op/my tools/qeltprint.ini"},
+        {"utf8_path", "\"/opt/計測/プログラム\"", "/opt/計測/", "/opt/計測/プログラム.ini"},
+        {"relative_name", "\"qeltprint\"", "", "qeltprint.ini"},
+        {"later_argument_quoted", "/usr/bin/qeltprint \"/data/x.csv\"", "/data/",
+         "/data/x.csv.ini"},
+        {"no_quote", "/opt/qelt/QeltPrint.exe", "/opt/qelt/", ""},
+        {"no_closing_quote", "\"/opt/qelt/qeltprint -D", "/opt/qelt/", ""},
+        {"empty_quotes", "\"\" -D", "", ""},
+        {"quoted_folder", "\"/opt/qelt/\"", "/opt/qelt/", ""},
+        {"empty", "", "", ""},
+    };
+    for (const PathCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string exeDir = "stale";
+        std::string iniPath = "stale";
+        CQeltPrintDoc::DerivePaths(c.commandLine, exeDir, iniPath);
+        EXPECT_EQ(exeDir, c.exeDir);
+        EXPECT_EQ(iniPath, c.iniPath);
+        const std::string::size_type q = c.commandLine.find('"');
+        if (q != std::string::npos && !iniPath.empty()) {
+            const std::string quoted =
+                c.commandLine.substr(q + 1, c.commandLine.find('"', q + 1) - q - 1);
+            EXPECT_NE(iniPath, quoted);
+        }
+    }
+}
+
+TEST(DerivePaths, FromTheBuiltCommandLine) {
+    std::string exeDir, iniPath;
+    CQeltPrintDoc::DerivePaths(BuildCommandLine("/srv/a b/qeltprint", {"-D", "x y"}), exeDir,
+                               iniPath);
+    EXPECT_EQ(exeDir, "/srv/a b/");
+    EXPECT_EQ(iniPath, "/srv/a b/qeltprint.ini");
+}
+
+// The settings part of a record, as a settings file of 14 lines holds it.
+std::vector<std::string> SettingsLines(const DisplayRecord& r) {
+    std::vector<std::string> lines = {"Qelt Print Data V1.001"};
+    for (int i = 0; i < 5; ++i) {
+        lines.push_back(FormatDecimal(static_cast<int>(r.colors[i])));
+        lines.push_back(FormatDecimal(r.widths[i]));
+    }
+    lines.push_back(r.dataPath);
+    lines.push_back(r.title);
+    lines.push_back(r.workDir);
+    return lines;
+}
+
+DisplayRecord Stored() {
+    DisplayRecord r;
+    const COLORREF colors[5] = {0x000000FF, 0x00808080, 0x00FF0000, 0xFFFFFFFF, 0x7FFFFFFF};
+    const int widths[5] = {3, 0, -7, 2147483647, -2147483647 - 1};
+    for (int i = 0; i < 5; ++i) {
+        r.colors[i] = colors[i];
+        r.widths[i] = widths[i];
+    }
+    r.dataPath = "/srv/qelt/out.csv";
+    r.title = "周波数特性";
+    r.workDir = "/home/op/data/";
+    return r;
+}
+
+struct LoadCase {
+    const char* name;
+    std::string bytes;  // the settings file; "none" for no file at all
+    bool defaults;
+    DisplayRecord loaded;  // when not the defaults
+};
+
+TEST_F(SettingsTest, LoadTakesAllOrNothing) {
+    const std::vector<std::string> good = SettingsLines(Stored());
+    auto with = [&](int line, const std::string& text) {
+        std::vector<std::string> l = good;
+        l[static_cast<std::size_t>(line)] = text;
+        return l;
+    };
+    DisplayRecord abcColor = Stored();
+    abcColor.colors[1] = 0;
+    DisplayRecord emptyTexts = Stored();
+    emptyTexts.dataPath = emptyTexts.title = emptyTexts.workDir = "";
+    DisplayRecord emptyTitle = Stored();
+    emptyTitle.title = "";
+    std::vector<std::string> threeEmpty = good;
+    threeEmpty[11] = threeEmpty[12] = threeEmpty[13] = "";
+    std::vector<std::string> longer = good;
+    longer.push_back("15th line");
+    std::string noLastEnd = CrLfLines(good);
+    noLastEnd.resize(noLastEnd.size() - 2);
+    const LoadCase cases[] = {
+        {"no_file", "none", true, {}},
+        {"empty_file", "", true, {}},
+        {"all_lines", CrLfLines(good), false, Stored()},
+        {"fifteenth_line_ignored", CrLfLines(longer), false, Stored()},
+        {"header_case", CrLfLines(with(0, "qelt print data v1.001")), true, {}},
+        {"header_blank_after", CrLfLines(with(0, "Qelt Print Data V1.001 ")), true, {}},
+        {"header_empty", CrLfLines(with(0, "")), true, {}},
+        {"colour_without_digits", CrLfLines(with(3, "abc")), false, abcColor},
+        {"empty_colour", CrLfLines(with(3, "")), true, {}},
+        {"empty_last_width", CrLfLines(with(10, "")), true, {}},
+        {"empty_title", CrLfLines(with(12, "")), false, emptyTitle},
+        {"empty_texts", CrLfLines(threeEmpty), false, emptyTexts},
+        {"thirteen_lines",
+         CrLfLines(std::vector<std::string>(good.begin(), good.end() - 1)),
+         true,
+         {}},
+        {"last_line_without_end", noLastEnd, true, {}},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::remove(IniPath().c_str());
+        if (c.bytes != "none") {
+            ASSERT_EQ(WriteBytes(IniPath(), c.bytes), 1);
+        }
+        SetProcessCommandLine("\"" + ProgramPath() + "\" -D");
+        CQeltPrintDoc doc;
+        DisplayRecord expected = c.loaded;
+        if (c.defaults) {
+            for (int i = 0; i < 5; ++i) expected.colors[i] = 0;
+            const int widths[5] = {2, 0, 1, 0, 0};
+            for (int i = 0; i < 5; ++i) expected.widths[i] = widths[i];
+            expected.dataPath = m_dir.File("qelt_data.csv");
+            expected.title = "QELT Data Print";
+            expected.workDir = m_dir.Path();
+        }
+        ExpectSameRecord(doc.Current(), expected);
+    }
+}
+
+TEST_F(SettingsTest, LoadClearsTheAnnotation) {
+    ASSERT_EQ(WriteBytes(IniPath(), CrLfLines(SettingsLines(Stored()))), 1);
+    CQeltPrintDoc doc;
+    doc.TakeRecord(DistinctRecord());
+    doc.LoadSettings();
+    ExpectSameRecord(doc.Current(), Stored());
+}
+
+TEST_F(SettingsTest, FirstRunWritesTheDefaults) {
+    { CQeltPrintDoc doc; }
+    EXPECT_EQ(ReadBytes(IniPath()),
+              CrLfLines({"Qelt Print Data V1.001", "0", "2", "0", "0", "0", "1", "0", "0", "0", "0",
+                         m_dir.File("qelt_data.csv"), "QELT Data Print", m_dir.Path()}));
+}
+
+TEST_F(SettingsTest, SavedSettingsComeBackAtTheNextStart) {
+    DisplayRecord emptyTitle = Stored();
+    emptyTitle.title = "";
+    DisplayRecord allEmpty = Stored();
+    allEmpty.dataPath = allEmpty.title = allEmpty.workDir = "";
+    DisplayRecord long256 = Stored();
+    long256.dataPath = "/" + std::string(255, 'p');
+    long256.title = std::string(256, 't');
+    long256.workDir = std::string(256, 'w');
+    struct SaveCase {
+        const char* name;
+        DisplayRecord record;
+    };
+    const SaveCase cases[] = {
+        {"values", Stored()},
+        {"cleared_title", emptyTitle},
+        {"all_texts_empty", allEmpty},
+        {"texts_of_256_bytes", long256},
+    };
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            CQeltPrintDoc doc;
+            DisplayRecord r = c.record;
+            r.comment1 = "not stored";
+            r.fileName = "/not/stored.csv";
+            r.hasFileName = 1;
+            doc.TakeRecord(r);
+        }
+        EXPECT_EQ(ReadBytes(IniPath()), CrLfLines(SettingsLines(c.record)));
+        CQeltPrintDoc next;
+        ExpectSameRecord(next.Current(), c.record);
+    }
+    DisplayRecord longer = Stored();
+    longer.workDir = std::string(300, 'w');
+    {
+        CQeltPrintDoc doc;
+        doc.TakeRecord(longer);
+    }
+    longer.workDir.resize(256);
+    CQeltPrintDoc next;
+    ExpectSameRecord(next.Current(), longer);
+}
+
+TEST_F(SettingsTest, FailedSaveKeepsTheOldFile) {
+    const std::string old = CrLfLines(SettingsLines(Stored()));
+    for (FileOp op : {FileOp::Open, FileOp::Write, FileOp::Flush, FileOp::Sync, FileOp::Rename}) {
+        SCOPED_TRACE(static_cast<int>(op));
+        ASSERT_EQ(WriteBytes(IniPath(), old), 1);
+        {
+            CQeltPrintDoc doc;
+            doc.TakeRecord(DistinctRecord());
+            ClearFileFaults();
+            InjectFileFault(op, 1);
+        }
+        EXPECT_EQ(ReadBytes(IniPath()), old);
+        EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"qeltprint.ini"});
+    }
+}
+
+TEST_F(SettingsTest, NoSettingsPathReadsAndWritesNothing) {
+    ASSERT_EQ(WriteBytes(IniPath(), CrLfLines(SettingsLines(Stored()))), 1);
+    for (const std::string& line :
+         {ProgramPath(), "\"" + ProgramPath(), "\"" + m_dir.Path() + "\""}) {
+        SCOPED_TRACE(line);
+        SetProcessCommandLine(line);
+        {
+            CQeltPrintDoc doc;
+            EXPECT_EQ(doc.GetIniPath(), "");
+            EXPECT_EQ(doc.GetExeDir(), m_dir.Path());
+            EXPECT_EQ(doc.Current().title, "QELT Data Print");
+            EXPECT_EQ(doc.Current().dataPath, m_dir.File("qelt_data.csv"));
+            DisplayRecord r = DistinctRecord();
+            doc.TakeRecord(r);
+        }
+        EXPECT_EQ(ReadBytes(IniPath()), CrLfLines(SettingsLines(Stored())));
+        EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"qeltprint.ini"});
+    }
+}
+
+TEST_F(SettingsTest, SettingsFileThatIsAFolderIsLeftAlone) {
+    ASSERT_EQ(::mkdir(IniPath().c_str(), 0755), 0);
+    {
+        CQeltPrintDoc doc;
+        EXPECT_EQ(doc.Current().title, "QELT Data Print");
+    }
+    EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"qeltprint.ini"});
+    EXPECT_EQ(::rmdir(IniPath().c_str()), 0);
+}
+
+}  // namespace
