@@ -18,7 +18,8 @@ CQeltPrintDoc::CQeltPrintDoc()
 
 CQeltPrintDoc::~CQeltPrintDoc() {
     // First, while the record is still whole.
-    SaveSettings();
+    if (m_saveSettingsOnClose)
+        SaveSettings();
 }
 
 void CQeltPrintDoc::CopyCurrentRecord(DisplayRecord& out) const {

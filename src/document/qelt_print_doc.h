@@ -42,6 +42,8 @@ public:
     void LoadSettings();
     void SaveSettings();
     void ApplyDefaultSettings();
+    // 0 for a run that must leave the settings file as it found it (the headless export).
+    int m_saveSettingsOnClose = 1;
 
     void Serialize(CArchive& ar) override;
 

@@ -1,0 +1,128 @@
+#include "platform/qt/export_render.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+
+#include "platform/qt/qt_dc.h"
+#include "view/qelt_print_view.h"
+
+namespace {
+
+bool EndsWith(const std::string& text, const char* suffix) {
+    const std::string s(suffix);
+    if (text.size() < s.size())
+        return false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char c = text[text.size() - s.size() + i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != s[i])
+            return false;
+    }
+    return true;
+}
+
+// One drawing of the view on a painter, inside the print sequence when it is a page.
+void Draw(CQeltPrintView& view, QPainter& painter, bool printingLayout) {
+    QtDC dc(painter);
+    CPrintInfo info;
+    if (printingLayout)
+        view.OnBeginPrinting(&dc, &info);
+    view.OnDraw(&dc);
+    if (printingLayout)
+        view.OnEndPrinting(&dc, &info);
+}
+
+int DotsPerMeter(int dpi) {
+    return static_cast<int>(dpi / 0.0254 + 0.5);
+}
+
+int RenderPdf(CQeltPrintView& view, QByteArray& out) {
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setCreator(QStringLiteral("QeltPrint"));
+        writer.setResolution(kPageDpi);
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return 0;
+        Draw(view, painter, true);
+        painter.end();
+    }
+    return out.isEmpty() ? 0 : 1;
+}
+
+int RenderPng(CQeltPrintView& view, bool printingLayout, QByteArray& out) {
+    const int w = printingLayout ? kPageWidth : kCanvasWidth;
+    const int h = printingLayout ? kPageHeight : kCanvasHeight;
+    const int dpi = printingLayout ? kPageDpi : kCanvasDpi;
+    QImage image(w, h, QImage::Format_RGB32);
+    if (image.isNull())
+        return 0;
+    image.setDotsPerMeterX(DotsPerMeter(dpi));
+    image.setDotsPerMeterY(DotsPerMeter(dpi));
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        Draw(view, painter, printingLayout);
+    }
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    return writer.write(image) ? 1 : 0;
+}
+
+int RenderSvg(CQeltPrintView& view, bool printingLayout, QByteArray& out) {
+    const int w = printingLayout ? kPageWidth : kCanvasWidth;
+    const int h = printingLayout ? kPageHeight : kCanvasHeight;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(QSize(w, h));
+    generator.setViewBox(QRect(0, 0, w, h));
+    generator.setResolution(printingLayout ? kPageDpi : kCanvasDpi);
+    generator.setTitle(QStringLiteral("QeltPrint"));
+    QPainter painter;
+    if (!painter.begin(&generator))
+        return 0;
+    painter.fillRect(QRect(0, 0, w, h), Qt::white);
+    Draw(view, painter, printingLayout);
+    painter.end();
+    return out.isEmpty() ? 0 : 1;
+}
+
+}  // namespace
+
+ExportFormat ExportFormatOf(const std::string& path) {
+    if (EndsWith(path, ".pdf"))
+        return ExportFormat::kPdf;
+    if (EndsWith(path, ".png"))
+        return ExportFormat::kPng;
+    if (EndsWith(path, ".svg"))
+        return ExportFormat::kSvg;
+    return ExportFormat::kUnknown;
+}
+
+int RenderPicture(CQeltPrintView& view, ExportFormat format, bool printingLayout, QByteArray& out) {
+    out.clear();
+    switch (format) {
+        case ExportFormat::kPdf:
+            return printingLayout ? RenderPdf(view, out) : 0;
+        case ExportFormat::kPng:
+            return RenderPng(view, printingLayout, out);
+        case ExportFormat::kSvg:
+            return RenderSvg(view, printingLayout, out);
+        default:
+            return 0;
+    }
+}

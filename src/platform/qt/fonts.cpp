@@ -1,0 +1,23 @@
+#include "platform/qt/fonts.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStringList>
+
+double ScreenLogicalDpiY() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return 96.0;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInchY() : 96.0;
+}
+
+QFont FontWithFallbacks(const QString& face, int pixelHeight) {
+    QFont font;
+    font.setFamilies({face, QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
+                      QStringLiteral("sans-serif")});
+    font.setStyleHint(QFont::SansSerif);
+    // Drawn as the original device drew: whole pixels, no smoothing.
+    font.setStyleStrategy(QFont::NoAntialias);
+    font.setPixelSize(pixelHeight > 0 ? pixelHeight : 1);
+    return font;
+}

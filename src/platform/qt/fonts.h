@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+// The vertical logical resolution of the primary screen in pixels per inch; 96 when there is no
+// screen (no GUI application, or one without screens).
+double ScreenLogicalDpiY();
+
+// A font of the requested face with the program's fallbacks behind it: IPAPGothic (metric-
+// compatible with the face the labels ask for), Noto Sans CJK JP, then the default sans face.
+QFont FontWithFallbacks(const QString& face, int pixelHeight);
