@@ -5,6 +5,8 @@
 #include <climits>
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -61,6 +63,16 @@ TEST(TextToDouble, TakesOnlyTheDecimalForm) {
         {"lone_point", ".", 0.0},
         {"empty", "", 0.0},
         {"underflow", "1e-400", 0.0},
+        {"all_parts", "  +.5e+2", 50.0},
+        {"leading_controls", "\n\v\f\r 3", 3.0},
+        {"exponent_letter_only", "1.5e", 1.5},
+        {"point_then_exponent", "1.e2", 100.0},
+        {"sign_then_point_only", "-.", 0.0},
+        {"leading_zeros", "007.50", 7.5},
+        {"no_break_space_is_no_blank",
+         "\xc2\xa0"
+         "5",
+         0.0},
     };
     for (const DoubleCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,15 +80,39 @@ TEST(TextToDouble, TakesOnlyTheDecimalForm) {
     }
     EXPECT_EQ(TextToDouble("1e309"), HUGE_VAL);
     EXPECT_EQ(TextToDouble("-1e400"), -HUGE_VAL);
+    EXPECT_EQ(TextToDouble("1e99999999999999999999"), HUGE_VAL);
+    EXPECT_EQ(TextToDouble(("1" + std::string(400, '0')).c_str()), HUGE_VAL);
+    EXPECT_TRUE(std::signbit(TextToDouble("-0")));
 }
 
-TEST(TextToDouble, IgnoresTheProcessLocale) {
-    const char* de = std::setlocale(LC_ALL, "de_DE.UTF-8");
-    if (!de)
-        de = std::setlocale(LC_NUMERIC, "C.UTF-8");
+TEST(FormatDecimal, PercentDForm) {
+    EXPECT_EQ(FormatDecimal(0), "0");
+    EXPECT_EQ(FormatDecimal(-5), "-5");
+    EXPECT_EQ(FormatDecimal(65536), "65536");
+    EXPECT_EQ(FormatDecimal(INT_MIN), "-2147483648");
+    EXPECT_EQ(FormatDecimal(INT_MAX), "2147483647");
+}
+
+// Restores the C locale however the test ends.
+struct LocaleGuard {
+    ~LocaleGuard() { std::setlocale(LC_ALL, "C"); }
+};
+
+TEST(TextConversions, IgnoreACommaDecimalLocale) {
+    LocaleGuard guard;
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
+        << "the de_DE.UTF-8 locale is missing (scripts/setup-debian.sh installs locales-all)";
+    // The C library itself now reads a comma: the locale really took effect.
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    ASSERT_EQ(std::atof("20.66"), 20.0);
+
     EXPECT_EQ(TextToDouble("20.66"), 20.66);
+    EXPECT_EQ(TextToDouble("-3.25e1"), -32.5);
     EXPECT_EQ(TextToDouble("20,66"), 20.0);
-    std::setlocale(LC_ALL, "C");
+    EXPECT_EQ(TextToDouble("1e309"), HUGE_VAL);
+    EXPECT_EQ(TextToInt("1.234"), 1);
+    EXPECT_EQ(TextToInt("-1234567"), -1234567);
+    EXPECT_EQ(FormatDecimal(-1234567), "-1234567");
 }
 
 TEST(TruncToInt32, TruncatesAndSaturates) {
