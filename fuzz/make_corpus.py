@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of every harness into fuzz/corpus/<harness>/.
+
+The seeds are small files that reach the interesting paths at once: valid measurement files
+and saved data files, every kind of line end, damaged lines, the numbers that conversions get
+wrong, and settings files with each line damaged in turn. Run it again after changing a seed;
+the files it writes are committed.
+"""
+import os
+import shutil
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CORPUS = os.path.join(HERE, "corpus")
+
+
+def points(n=251, fmt="{f},{l}", end=b"\r\n", start=1000.0, step=40.0):
+    lines = []
+    for k in range(n):
+        f = start + step * k
+        lev = -((k * 7) % 53) + 0.25 * (k % 4)
+        lines.append(fmt.format(f=repr(f) if f != int(f) else int(f), l=lev).encode())
+    return end.join(lines) + end
+
+
+VALID = points()
+SAVED = VALID + b"2003-7-5  9:05\r\nfirst comment\r\nsecond\r\nthird\r\n"
+
+
+def with_line(data, index, text):
+    lines = data.split(b"\r\n")
+    lines[index] = text
+    return b"\r\n".join(lines)
+
+
+def number_cases():
+    cases = {}
+    for name, text in [
+        ("nan", b"nan"), ("inf", b"inf"), ("neg_inf", b"-inf"), ("big", b"1e309"),
+        ("neg_big", b"-1e309"), ("tiny", b"1e-400"), ("hex", b"0x1p3"),
+        ("digits30", b"123456789012345678901234567890"), ("max", b"1.7976931348623157e+308"),
+    ]:
+        cases["num_" + name] = with_line(with_line(VALID, 0, text + b"," + text), 125,
+                                         b"5," + text)
+    cases["num_comma_decimal"] = with_line(VALID, 3, b"1,5")
+    return cases
+
+
+def data_seeds():
+    seeds = {
+        "valid": VALID,
+        "saved": SAVED,
+        "saved_date_only": VALID + b"2003-7-5  9:05\r\n",
+        "saved_gap": VALID + b"date\r\n\r\nsecond\r\n",
+        "saved_long_comment": VALID + b"date\r\n" + b"c" * 256 + b"\r\nnext\r\n",
+        "lines_250": points(250),
+        "no_last_end": VALID[:-2],
+        "lf_only": points(end=b"\n"),
+        "cr_only": points(end=b"\r"),
+        "mixed_ends": VALID.replace(b"\r\n", b"\n", 40).replace(b"\r\n", b"\r", 40),
+        "form_feed": points(end=b"\f"),
+        "tab_fields": points(fmt="{f}\t{l}"),
+        "blanks": points(fmt="  {f} ,  {l}  "),
+        "third_field": points(fmt="{f},{l},7"),
+        "semicolon": points(fmt="{f};{l}"),
+        "descending": points(start=20000.0, step=-40.0),
+        "fractional_freq": points(start=1234.9, step=0.5),
+        "bom": b"\xef\xbb\xbf" + VALID,
+        "nul_bytes": with_line(VALID, 10, b"10\x0020,5"),
+        "nul_first": with_line(VALID, 10, b"\x00100,5"),
+        "ctrl_z": with_line(VALID, 200, b"\x1a"),
+        "empty_line": with_line(VALID, 100, b""),
+        "long_line": with_line(VALID, 7, b"9" * 300),
+        "line_256": with_line(VALID, 7, b"8" * 256),
+        "field_35": with_line(VALID, 8, b"1" * 35 + b",5"),
+        "high_bytes": with_line(VALID, 9, b"\x82\xa0\x0a\x82\xa0,\xff\x0d\x81"),
+        "lone_ends": b"1,1\n\n2,2\r 3\r\t4\n\x805,5\r\n" + VALID,
+        "empty": b"",
+    }
+    seeds.update(number_cases())
+    return seeds
+
+
+def settings_seeds():
+    good = [b"Qelt Print Data V1.001", b"255", b"2", b"65280", b"0", b"16711680", b"1", b"0",
+            b"0", b"0", b"0", b"/opt/qelt/qelt_data.csv", b"QELT Data Print", b"/opt/qelt/"]
+    join = lambda ls: b"\r\n".join(ls) + b"\r\n"
+    seeds = {"settings": join(good), "settings_no_last_end": join(good)[:-2],
+             "settings_15": join(good + [b"extra"]),
+             "settings_13": join(good[:13]),
+             "settings_header_case": join([good[0].lower()] + good[1:]),
+             "settings_header_blank": join([good[0] + b" "] + good[1:]),
+             "settings_extremes": join(good[:1] + [b"-2147483648", b"2147483647", b"99999999999",
+                                                    b"-99999999999", b"4294967295", b"-1"] +
+                                       good[7:]),
+             "settings_letters": join(good[:1] + [b"abc", b" -12abc"] + good[3:]),
+             "settings_long_text": join(good[:11] + [b"p" * 300] + good[12:])}
+    for i in range(len(good)):
+        seeds["settings_empty_%02d" % (i + 1)] = join(good[:i] + [b""] + good[i + 1:])
+        seeds["settings_nul_%02d" % (i + 1)] = join(good[:i] + [b"\x00" + good[i]] + good[i + 1:])
+    return seeds
+
+
+def line_seeds():
+    lines = [b"1000,-3.5", b" 1000 , -3.5 ", b"1000\t-3.5", b"1000,-3.5,7", b"1000;-3.5", b"",
+             b"   ", b"1" * 35 + b",5", b"nan,inf", b"1e309,-1e309", b"1e-400,0x1p3", b"1,5",
+             b"123456789012345678901234567890,1", b"\x82\xa0,\xff", b"-.5e-3,+.e5", b"1e,2e+"]
+    return {"lines": b"\n".join(lines), "single": b"1000,-3.5", "long": b"9" * 100}
+
+
+def write(harness, seeds):
+    folder = os.path.join(CORPUS, harness)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    for name, data in seeds.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+
+
+def main():
+    data = data_seeds()
+    settings = settings_seeds()
+    write("fuzz_text_file", {**data, **settings})
+    write("fuzz_parse_line", line_seeds())
+    write("fuzz_import_draw", data)
+    write("fuzz_round_trip", data)
+    write("fuzz_settings_draw", settings)
+
+
+if __name__ == "__main__":
+    main()
