@@ -1,3 +1,6 @@
+#include <clocale>
+#include <cstdlib>
+
 #include "doc_fixture.h"
 
 namespace {
@@ -317,6 +320,43 @@ TEST_F(DataFileTest, NewDocumentImportsTheDataPathAsNewData) {
         doc.GetDateText(date);
         EXPECT_EQ(date, m_now);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DataFileTest, ExampleMeasurementImports) {
+    const std::string path = std::string(QELT_EXAMPLES) + "/qelt_data.csv";
+    const std::string bytes = ReadBytes(path);
+    ASSERT_EQ(bytes.size() >= 2 ? bytes.substr(bytes.size() - 2) : "", "\r\n");
+    CQeltPrintDoc doc;
+    ASSERT_EQ(doc.ImportDataFile(path), 1);
+    std::string rebuilt;
+    for (int i = 0; i < 251; ++i) {
+        rebuilt += doc.GetLine(i) + "\r\n";
+        EXPECT_EQ(doc.GetFreq(i), doc.GetFreq(0) + i * (doc.GetFreq(1) - doc.GetFreq(0))) << i;
+        EXPECT_TRUE(doc.GetLevel(i) > -40.0 && doc.GetLevel(i) < 5.0) << i;
+    }
+    EXPECT_EQ(rebuilt, bytes);  // 251 lines ended by CR LF and nothing else
+    EXPECT_GT(doc.GetFreq(1), doc.GetFreq(0));
+}
+
+TEST_F(DataFileTest, ImportIgnoresACommaDecimalLocale) {
+    struct Guard {
+        ~Guard() { std::setlocale(LC_ALL, "C"); }
+    } guard;
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
+    ASSERT_EQ(std::atof("20.66"), 20.0);
+    std::vector<std::string> lines = DataLines(251);
+    lines[0] = "20.66,-3.25";
+    const std::string path = m_dir.File("de.csv");
+    ASSERT_EQ(WriteBytes(path, CrLfLines(lines)), 1);
+    CQeltPrintDoc doc;
+    ASSERT_EQ(doc.ImportDataFile(path), 1);
+    EXPECT_EQ(doc.GetFreq(0), 20.66);
+    EXPECT_EQ(doc.GetLevel(0), -3.25);
+    EXPECT_EQ(doc.GetLevel(250), DataLevel(250));
 }
 
 }  // namespace
