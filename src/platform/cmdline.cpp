@@ -42,8 +42,18 @@ void SetProcessCommandLine(const std::string& commandLine) {
 
 std::string CurrentProgramPath() {
     char buf[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0)
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf);
+    // A path that fills the whole buffer may have been cut: no path rather than a wrong one.
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buf)
         return std::string();
-    return std::string(buf, static_cast<std::size_t>(n));
+    std::string path(buf, static_cast<std::size_t>(n));
+    // A program file replaced while it runs (a rebuild, an upgrade) is reported with this
+    // suffix; the settings belong beside the file that now has its name.
+    const std::string deleted = " (deleted)";
+    if (path.size() > deleted.size() &&
+        path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0 &&
+        ::access(path.c_str(), F_OK) != 0) {
+        path.erase(path.size() - deleted.size());
+    }
+    return path;
 }

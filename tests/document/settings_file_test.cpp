@@ -252,6 +252,18 @@ TEST_F(SettingsTest, NoSettingsPathReadsAndWritesNothing) {
     }
 }
 
+TEST_F(SettingsTest, ARunThatKeepsTheFileAsItFoundIt) {
+    const std::string old = CrLfLines(SettingsLines(Stored()));
+    ASSERT_EQ(WriteBytes(IniPath(), old), 1);
+    {
+        CQeltPrintDoc doc;
+        ExpectSameRecord(doc.Current(), Stored());
+        doc.m_saveSettingsOnClose = 0;
+        doc.TakeRecord(DistinctRecord());
+    }
+    EXPECT_EQ(ReadBytes(IniPath()), old);
+}
+
 TEST_F(SettingsTest, SettingsFileThatIsAFolderIsLeftAlone) {
     ASSERT_EQ(::mkdir(IniPath().c_str(), 0755), 0);
     {
