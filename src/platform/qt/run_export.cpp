@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QString>
 #include <cstdio>
 #include <string>
 
@@ -22,6 +23,13 @@ std::string ImportFailure(const std::string& path, const CQeltPrintDoc& doc) {
         return "cannot be read";
     // The import stops at the first missing or empty line; the lines before it were stored.
     return "data line " + std::to_string(doc.GetPointCount() + 1) + " is missing or empty";
+}
+
+// Qt's own notes (an unset runtime folder, font configuration) are not the export's to report;
+// its stderr carries only the program's messages and Qt's real failures.
+void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "qeltprint: %s\n", message.toLocal8Bit().constData());
 }
 
 int WriteOutput(const std::string& path, const QByteArray& bytes) {
@@ -52,6 +60,7 @@ int RunExport(const ProgramOptions& options) {
     }
 
     // No display is needed: without a platform of the caller's choice, draw offscreen.
+    qInstallMessageHandler(QuietQtMessages);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;

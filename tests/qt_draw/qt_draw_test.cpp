@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <climits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/qelt_print_doc.h"
+#include "platform/clock.h"
+#include "platform/cmdline.h"
+#include "platform/qt/fonts.h"
+#include "platform/qt/qt_dc.h"
+#include "support/temp_folder.h"
+#include "view/qelt_print_view.h"
+
+namespace {
+
+// Each test runs in a process of its own; those that draw text make the application first.
+void MakeApplication() {
+    static int argc = 1;
+    static char name[] = "test_qt_draw";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    (void)app;
+}
+
+const QRgb kWhite = qRgb(255, 255, 255);
+const QRgb kRed = qRgb(255, 0, 0);
+const QRgb kGreen = qRgb(0, 255, 0);
+const QRgb kBlue = qRgb(0, 0, 255);
+
+// A document of 251 points at one level in a private program folder, and its view.
+class QtDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MakeApplication();
+        ASSERT_FALSE(m_dir.Path().empty());
+        SetProcessCommandLine("\"" + m_dir.File("qeltprint") + "\"");
+        m_doc.reset(new CQeltPrintDoc);
+        m_view.SetDocument(m_doc.get());
+    }
+    void TearDown() override {
+        m_doc.reset();
+        SetProcessCommandLine(std::string());
+    }
+
+    void Load(const std::vector<std::string>& levels) {
+        std::string bytes;
+        for (int k = 0; k < 251; ++k) bytes += std::to_string(100 + k) + "," + levels[k] + "\n";
+        ASSERT_EQ(WriteBytes(m_dir.File("m.csv"), bytes), 1);
+        ASSERT_EQ(m_doc->ImportDataFile(m_dir.File("m.csv")), 1);
+        m_view.OnInitialUpdate();
+        // Frame red, grid green, trace blue.
+        const COLORREF colours[3] = {0x0000FF, 0x00FF00, 0xFF0000};
+        for (int i = 0; i < 3; ++i) {
+            m_view.Record().colors[i] = colours[i];
+            m_view.Record().widths[i] = 0;
+        }
+        m_view.Record().title = "QELT";
+    }
+
+    QImage Draw(int width = 430, int height = 500) {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QtDC dc(painter, 96);
+        m_view.OnDraw(&dc);
+        return image;
+    }
+
+    TempFolder m_dir;
+    std::unique_ptr<CQeltPrintDoc> m_doc;
+    CQeltPrintView m_view;
+};
+
+TEST(ScreenResolution, IsNinetySixWithoutAnApplication) {
+    if (QCoreApplication::instance())
+        GTEST_SKIP() << "an application of an earlier test in this process";
+    EXPECT_EQ(ScreenLogicalDpiY(), 96.0);
+}
+
+TEST(FontHeight, TruncatesTheScreenConversion) {
+    MakeApplication();
+    struct Case {
+        double dpi;
+        int size;
+        int height;
+    };
+    const Case cases[] = {
+        {96, 80, 10}, {96, 450, 60}, {120, 80, 13}, {120, 450, 75}, {144, 80, 16}};
+    QImage image(10, 10, QImage::Format_RGB32);
+    QPainter painter(&image);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dpi) + " dpi, size " + std::to_string(c.size));
+        QtDC dc(painter, c.dpi);
+        const CDC::Handle font = dc.CreatePointFont(c.size, "x");
+        EXPECT_EQ(dc.GetFontHeight(font), c.height);
+        dc.SelectFont(font);
+        EXPECT_EQ(painter.font().pixelSize(), c.height);
+    }
+    // Without a given resolution the screen's is taken.
+    QtDC dc(painter);
+    EXPECT_EQ(dc.GetFontHeight(dc.CreatePointFont(720, "x")),
+              static_cast<int>(ScreenLogicalDpiY()));
+}
+
+TEST(Fonts, MissingFaceFallsBackToAJapaneseGothic) {
+    MakeApplication();
+    const QFont font = FontWithFallbacks(QString::fromUtf8("ＭＳ\u3000Ｐゴシック"), 20);
+    const QStringList families = font.families();
+    ASSERT_EQ(families.size(), 4);
+    EXPECT_EQ(families[1], "IPAPGothic");
+    EXPECT_EQ(families[2], "Noto Sans CJK JP");
+    const QFontMetrics metrics(font);
+    for (const char* text : {"有", "効", "ゴ", "Ｐ", "A"})
+        EXPECT_TRUE(metrics.inFont(QString::fromUtf8(text).at(0))) << text;
+    EXPECT_EQ(QFontInfo(font).pixelSize(), 20);
+}
+
+TEST_F(QtDrawTest, FrameGridAndTraceWhereTheyBelong) {
+    // Level -45 with the window -100 ... 0 dB: the trace runs at y 205.
+    Load(std::vector<std::string>(251, "-45"));
+    const QImage image = Draw();
+    struct Probe {
+        const char* name;
+        int x, y;
+        QRgb colour;
+    };
+    const Probe probes[] = {
+        {"frame_left", 50, 300, kRed},      {"frame_bottom", 200, 370, kRed},
+        {"frame_top", 200, 70, kRed},       {"frame_right", 350, 100, kRed},
+        {"grid_row_1", 65, 340, kGreen},    {"grid_column_3", 140, 300, kGreen},
+        {"trace", 65, 205, kBlue},          {"trace_end", 345, 205, kBlue},
+        {"inside_a_cell", 65, 300, kWhite}, {"above_trace", 65, 204, kWhite},
+        {"below_trace", 65, 206, kWhite},   {"beside_frame", 49, 300, kWhite},
+        {"frame_over_grid", 50, 340, kRed}, {"frame_over_trace", 350, 205, kRed},
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(image.pixel(p.x, p.y), p.colour);
+    }
+}
+
+TEST_F(QtDrawTest, TitleTextSitsInItsBox) {
+    Load(std::vector<std::string>(251, "-45"));
+    const QImage image = Draw();
+    // The title's top-left corner is (50, 32) and the font 10 pixels high.
+    auto inked = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += image.pixel(x, y) != kWhite;
+        return n;
+    };
+    EXPECT_GT(inked(50, 32, 100, 42), 20) << "glyphs inside the box";
+    EXPECT_EQ(inked(0, 20, 50, 50), 0) << "nothing left of the box";
+    EXPECT_EQ(inked(50, 20, 120, 32), 0) << "nothing above the box";
+    EXPECT_EQ(inked(50, 43, 120, 54), 0) << "nothing between the title and the date";
+    for (int y = 32; y < 42; ++y)
+        for (int x = 50; x < 100; ++x) {
+            const QRgb c = image.pixel(x, y);
+            ASSERT_TRUE(c == kWhite || c == qRgb(0, 0, 0)) << "black on white at " << x << "," << y;
+        }
+}
+
+TEST_F(QtDrawTest, PenWidthsAsTheDeviceDrawsThem) {
+    struct Case {
+        const char* name;
+        int width;
+        int reach;  // pixels of the left frame line on each side of x 50
+    };
+    const Case cases[] = {
+        {"zero_is_one_pixel", 0, 0},   {"one", 1, 0},  {"negative_draws_as_zero", -5, 0},
+        {"most_negative", INT_MIN, 0}, {"five", 5, 2},
+    };
+    Load(std::vector<std::string>(251, "-45"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_view.Record().widths[0] = c.width;
+        const QImage image = Draw();
+        EXPECT_EQ(image.pixel(50 - c.reach, 300), kRed);
+        EXPECT_EQ(image.pixel(50 + c.reach, 300), kRed);
+        EXPECT_EQ(image.pixel(50 - c.reach - 1, 300), kWhite);
+        EXPECT_EQ(image.pixel(50 + c.reach + 1, 300), kWhite);
+    }
+}
+
+TEST_F(QtDrawTest, HugeWidthsAndFarPointsStayBounded) {
+    // Levels at both infinities send the trace to the ends of the 32-bit range.
+    std::vector<std::string> levels(251, "-1e400");
+    for (int k = 0; k < 251; k += 2) levels[static_cast<std::size_t>(k)] = "1e400";
+    Load(levels);
+    m_view.Record().widths[2] = INT_MAX;
+    {
+        QImage image(40, 30, QImage::Format_RGB32);
+        QPainter painter(&image);
+        QtDC dc(painter, 96);
+        EXPECT_EQ(dc.MaxPenWidth(), 80);
+        const CDC::Handle pen = dc.CreateSolidPen(INT_MAX, 0);
+        dc.SelectPen(pen);
+        EXPECT_EQ(painter.pen().width(), 80);
+        EXPECT_EQ(painter.pen().capStyle(), Qt::RoundCap);
+        EXPECT_EQ(painter.pen().joinStyle(), Qt::RoundJoin);
+    }
+    // The widest pen covers the whole picture from any line that crosses it.
+    const QImage image = Draw();
+    for (const QPoint p : {QPoint(0, 0), QPoint(429, 499), QPoint(200, 250)})
+        EXPECT_EQ(image.pixel(p), kBlue) << p.x() << "," << p.y();
+
+    // A PDF page takes the same far-off coordinates.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(300);
+        QPainter painter(&writer);
+        QtDC dc(painter, 96);
+        m_view.Record().widths[2] = 3;
+        m_view.OnBeginPrinting(&dc, nullptr);
+        m_view.OnDraw(&dc);
+        m_view.OnEndPrinting(&dc, nullptr);
+    }
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+}
+
+TEST_F(QtDrawTest, InvalidTextBytesStillDraw) {
+    Load(std::vector<std::string>(251, "-45"));
+    m_view.Record().title = std::string("\xFF\xFE", 2);
+    const QImage image = Draw();
+    int inked = 0;
+    for (int y = 32; y < 42; ++y)
+        for (int x = 50; x < 80; ++x) inked += image.pixel(x, y) != kWhite;
+    EXPECT_GT(inked, 0) << "a replacement mark is shown";
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "support/temp_folder.h"
+
+extern char** environ;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string err;
+};
+
+// A private copy of the built program, so its settings file and its default QELT output file
+// belong to the test alone.
+class ExportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(m_dir.Path().empty());
+        bool found = false;
+        const std::string program = ReadBytes(QELT_PROGRAM, &found);
+        ASSERT_TRUE(found) << QELT_PROGRAM;
+        ASSERT_EQ(WriteBytes(Program(), program), 1);
+        ASSERT_EQ(::chmod(Program().c_str(), 0755), 0);
+    }
+
+    std::string Program() const { return m_dir.File("qeltprint"); }
+    std::string Ini() const { return m_dir.File("qeltprint.ini"); }
+
+    // Runs the program without a display: no platform, no X or Wayland display in its
+    // environment, so it has to choose the offscreen platform itself.
+    Outcome Run(const std::vector<std::string>& args) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string v = *e;
+            if (v.rfind("QT_QPA_PLATFORM=", 0) != 0 && v.rfind("DISPLAY=", 0) != 0 &&
+                v.rfind("WAYLAND_DISPLAY=", 0) != 0)
+                env.push_back(v);
+        }
+        std::vector<char*> envp;
+        for (std::string& v : env) envp.push_back(&v[0]);
+        envp.push_back(nullptr);
+        std::vector<std::string> argStore = {Program()};
+        argStore.insert(argStore.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : argStore) argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+
+        const std::string errPath = m_dir.File("stderr.txt");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        Outcome outcome;
+        pid_t pid = 0;
+        const int spawned =
+            posix_spawn(&pid, Program().c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(spawned, 0);
+        if (spawned != 0)
+            return outcome;
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        outcome.err = ReadBytes(errPath);
+        ::unlink(errPath.c_str());
+        return outcome;
+    }
+
+    // 251 lines of a sweep; tail lines (date, comments) make it a saved data file.
+    void WriteData(const std::string& path, int lines = 251,
+                   const std::vector<std::string>& tail = {}) {
+        std::string bytes;
+        for (int k = 0; k < lines; ++k)
+            bytes += std::to_string(1000 + 40 * k) + "," + std::to_string(-20 - k % 30) + "\r\n";
+        for (const std::string& t : tail) bytes += t + "\r\n";
+        ASSERT_EQ(WriteBytes(path, bytes), 1);
+    }
+
+    bool Exists(const std::string& path) const {
+        struct stat st;
+        return ::stat(path.c_str(), &st) == 0;
+    }
+
+    TempFolder m_dir;
+};
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::string::size_type at = text.find(what); at != std::string::npos;
+         at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+TEST_F(ExportTest, PdfIsOneA4Page) {
+    WriteData(m_dir.File("m.csv"));
+    const Outcome r = Run({"--export", m_dir.File("out.pdf"), m_dir.File("m.csv")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string pdf = ReadBytes(m_dir.File("out.pdf"));
+    EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(Count(pdf, "/Type /Page") - Count(pdf, "/Type /Pages"), 1);
+    // A4 is 595.28 x 841.89 points.
+    const std::string::size_type box = pdf.find("/MediaBox");
+    ASSERT_NE(box, std::string::npos);
+    double x0 = -1, y0 = -1, x1 = 0, y1 = 0;
+    ASSERT_EQ(std::sscanf(pdf.c_str() + box, "/MediaBox [%lf %lf %lf %lf]", &x0, &y0, &x1, &y1), 4);
+    EXPECT_EQ(x0, 0);
+    EXPECT_EQ(y0, 0);
+    EXPECT_NEAR(x1, 595.28, 0.5);
+    EXPECT_NEAR(y1, 841.89, 0.5);
+}
+
+TEST_F(ExportTest, PngIsThePageAt300Dpi) {
+    WriteData(m_dir.File("m.csv"));
+    const Outcome r = Run({"--export", m_dir.File("out.png"), m_dir.File("m.csv")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    QImage image;
+    ASSERT_TRUE(image.load(QString::fromStdString(m_dir.File("out.png"))));
+    EXPECT_EQ(image.width(), 2480);
+    EXPECT_EQ(image.height(), 3508);
+    EXPECT_NEAR(image.dotsPerMeterX(), 11811, 1);
+    EXPECT_NEAR(image.dotsPerMeterY(), 11811, 1);
+    // The default frame, 2 units wide, tripled on the page, along the bottom of the grid.
+    EXPECT_EQ(image.pixel(1200, 2400), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(1200, 2397), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(1200, 2404), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(10, 10), qRgb(255, 255, 255));
+}
+
+TEST_F(ExportTest, ScreenLayoutIsTheWindowsPicture) {
+    WriteData(m_dir.File("m.csv"));
+    const Outcome r =
+        Run({"--export", m_dir.File("out.png"), "--layout", "screen", m_dir.File("m.csv")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    QImage image;
+    ASSERT_TRUE(image.load(QString::fromStdString(m_dir.File("out.png"))));
+    EXPECT_EQ(image.size(), QSize(430, 500));
+    EXPECT_EQ(image.pixel(200, 370), qRgb(0, 0, 0)) << "the frame's bottom";
+    EXPECT_EQ(image.pixel(140, 300), qRgb(0, 0, 0)) << "a grid column";
+    EXPECT_EQ(image.pixel(425, 495), qRgb(255, 255, 255));
+
+    const Outcome svg =
+        Run({"--export", m_dir.File("out.svg"), "--layout", "screen", m_dir.File("m.csv")});
+    ASSERT_EQ(svg.status, 0) << svg.err;
+    EXPECT_NE(ReadBytes(m_dir.File("out.svg")).find("viewBox=\"0 0 430 500\""), std::string::npos);
+}
+
+TEST_F(ExportTest, SvgCarriesTheSettingsAndTheFilesTexts) {
+    // A settings file with its own title; the export must leave it byte for byte.
+    std::string ini = "Qelt Print Data V1.001\r\n";
+    for (int i = 0; i < 5; ++i) ini += "0\r\n1\r\n";
+    ini += m_dir.File("qelt_data.csv") + "\r\nTitle From Settings\r\n" + m_dir.Path() + "\r\n";
+    ASSERT_EQ(WriteBytes(Ini(), ini), 1);
+    WriteData(m_dir.File("saved.csv"), 251,
+              {"1999-12-31  23:59", "Comment One", "Second", "third"});
+    const Outcome r = Run({"--export", m_dir.File("out.svg"), m_dir.File("saved.csv")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string svg = ReadBytes(m_dir.File("out.svg"));
+    EXPECT_NE(svg.find("viewBox=\"0 0 2480 3508\""), std::string::npos);
+    for (const char* text : {"Title From Settings", "1999-12-31  23:59", "Comment One", "third",
+                             "10db/div", "Hz/div", "saved.csv"})
+        EXPECT_NE(svg.find(text), std::string::npos) << text;
+    EXPECT_EQ(ReadBytes(Ini()), ini);
+}
+
+TEST_F(ExportTest, WithoutFileTheConfiguredDataAreNewData) {
+    struct Case {
+        const char* name;
+        bool dataFile;
+        const char* shown;
+    };
+    const Case cases[] = {{"configured_file", true, "New Data"},
+                          {"no_file_shows_the_notice", false, "csv"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(m_dir.File("qelt_data.csv").c_str());
+        if (c.dataFile)
+            WriteData(m_dir.File("qelt_data.csv"));
+        const Outcome r = Run({"--export", m_dir.File("out.svg")});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string svg = ReadBytes(m_dir.File("out.svg"));
+        EXPECT_NE(svg.find(c.shown), std::string::npos);
+        EXPECT_EQ(svg.find("10db/div") != std::string::npos, c.dataFile);
+        EXPECT_FALSE(Exists(Ini())) << "the settings file is never written";
+    }
+}
+
+TEST_F(ExportTest, FileThatCannotBeImported) {
+    WriteData(m_dir.File("short.csv"), 100);
+    ASSERT_EQ(WriteBytes(m_dir.File("hole.csv"), "1,1\r\n2,2\r\n\r\n4,4\r\n"), 1);
+    ASSERT_EQ(::mkdir(m_dir.File("folder.csv").c_str(), 0755), 0);
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing", "absent.csv", "no such file"},
+        {"folder", "folder.csv", "cannot be read"},
+        {"short", "short.csv", "data line 101 is missing or empty"},
+        {"empty_line", "hole.csv", "data line 3 is missing or empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* out : {"out.png", "old.pdf"}) {
+            if (std::string(out) == "old.pdf") {
+                ASSERT_EQ(WriteBytes(m_dir.File(out), "old"), 1);
+            }
+            const Outcome r = Run({"--export", m_dir.File(out), m_dir.File(c.file)});
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.err, "qeltprint: " + m_dir.File(c.file) + ": " + c.reason + "\n");
+            if (std::string(out) == "old.pdf") {
+                EXPECT_EQ(ReadBytes(m_dir.File(out)), "old") << "an old output stays";
+            } else {
+                EXPECT_FALSE(Exists(m_dir.File(out)));
+            }
+        }
+    }
+    EXPECT_FALSE(Exists(Ini()));
+}
+
+TEST_F(ExportTest, BadArgumentsAndUnwritableOutput) {
+    WriteData(m_dir.File("m.csv"));
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        const char* out;  // must not appear
+    };
+    const Case cases[] = {
+        {"unknown_extension", {"--export", "out.txt", "m.csv"}, 1, "out.txt"},
+        {"no_extension", {"--export", "out", "m.csv"}, 1, "out"},
+        {"bad_layout", {"--export", "out.png", "--layout", "wide", "m.csv"}, 1, "out.png"},
+        {"screen_pdf", {"--export", "out.pdf", "--layout", "screen", "m.csv"}, 1, "out.pdf"},
+        {"two_files", {"--export", "out.png", "m.csv", "m.csv"}, 1, "out.png"},
+        {"missing_out", {"--export"}, 1, ""},
+        {"no_such_folder", {"--export", "none/out.png", "m.csv"}, 3, "none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args;
+        for (const std::string& a : c.args)
+            args.push_back(a.rfind("--", 0) == 0 || a == "screen" || a == "wide" ? a
+                                                                                 : m_dir.File(a));
+        const Outcome r = Run(args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find("qeltprint: "), std::string::npos) << r.err;
+        if (*c.out) {
+            EXPECT_FALSE(Exists(m_dir.File(c.out)));
+        }
+    }
+    EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{"m.csv", "qeltprint"}));
+}
+
+}  // namespace
