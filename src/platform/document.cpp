@@ -7,3 +7,10 @@ int CDocument::OnNewDocument() {
 }
 
 void CDocument::Serialize(CArchive&) {}
+
+int CDocument::OnOpenDocument(const std::string&) {
+    CArchive ar(false);
+    Serialize(ar);
+    m_bModified = 0;
+    return 1;
+}

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/cmd_target.h"
+
 class CArchive {
 public:
     explicit CArchive(bool storing) : m_storing(storing) {}
@@ -14,16 +16,16 @@ private:
 
 // The framework's document: a path name, a title and a modified flag. The program never marks
 // its document modified, so nothing ever asks whether to save it.
-class CDocument {
+class CDocument : public CCmdTarget {
 public:
     CDocument() = default;
-    CDocument(const CDocument&) = delete;
-    CDocument& operator=(const CDocument&) = delete;
-    virtual ~CDocument() = default;
+    ~CDocument() override = default;
 
     // The framework's own new-document step: empties the path name and clears the modified flag.
     virtual int OnNewDocument();
     virtual void Serialize(CArchive& ar);
+    // The framework's open of a named file: reads it through Serialize; 1 on success.
+    virtual int OnOpenDocument(const std::string& path);
 
     const std::string& GetPathName() const { return m_strPathName; }
     void SetPathName(const std::string& path) { m_strPathName = path; }

@@ -26,6 +26,9 @@ public:
     void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
 
+    // Command handlers.
+    void OnQuit();
+
     const DisplayRecord& Record() const { return m_record; }
     DisplayRecord& Record() { return m_record; }
     double ScaleBottom() const { return m_scaleBottom; }
@@ -33,6 +36,8 @@ public:
     const std::string& DrawnDateText() const { return m_dateText; }
 
 protected:
+    const CmdTable* GetCommandTable() const override;
+
     DisplayRecord m_record;
     double m_scaleBottom;
     std::string m_dateText;

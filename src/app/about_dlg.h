@@ -1,0 +1,9 @@
+#pragma once
+
+#include "platform/dialog.h"
+
+// The About box: the icon, the version line and OK.
+class CAboutDlg : public CDialog {
+public:
+    CAboutDlg();
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/frame_wnd.h"
+#include "platform/toolbar.h"
+
+// The program's main window: fixed place and size, a toolbar along the top, and with the
+// launch switch a tool window without menu bar.
+class CMainFrame : public CFrameWnd {
+public:
+    CMainFrame();  // reads the launch switch from the process command line
+
+    int PreCreateWindow(CREATESTRUCT& cs) override;
+    int OnCreate(CREATESTRUCT* cs) override;
+    void OnClose() override;
+
+    int IsToolWindowMode() const { return m_toolWindowMode; }
+    CToolBar& GetToolBar() { return m_toolBar; }
+
+protected:
+    CToolBar m_toolBar;
+    int m_toolWindowMode;
+};

@@ -1,0 +1,84 @@
+#include "app/qelt_print_app.h"
+
+#include "app/about_dlg.h"
+#include "app/app_resources.h"
+#include "app/main_frame.h"
+#include "app/resource_ids.h"
+#include "document/qelt_print_doc.h"
+#include "platform/doc_template.h"
+#include "platform/frame_wnd.h"
+#include "view/qelt_print_view.h"
+
+namespace {
+
+// A file named on the command line, opened from the desktop or dropped on the window is read
+// as data, as the view's open does after its chooser: the import, then the view's initial
+// update recomputes the scale and takes the document's record.
+int OpenAsData(CDocument& doc, const std::string& path) {
+    static_cast<CQeltPrintDoc&>(doc).ImportDataFile(path);
+    return 1;
+}
+
+void OnNew(CCmdTarget& t) {
+    static_cast<CWinApp&>(t).OnFileNew();
+}
+void OnOpen(CCmdTarget& t) {
+    static_cast<CWinApp&>(t).OnFileOpen();
+}
+void OnPrintSetup(CCmdTarget& t) {
+    static_cast<CWinApp&>(t).OnFilePrintSetup();
+}
+void OnAbout(CCmdTarget& t) {
+    static_cast<CQeltPrintApp&>(t).OnAppAbout();
+}
+
+const CmdEntry kAppCommands[] = {
+    {ID_APP_ABOUT, OnAbout, nullptr},
+    {ID_FILE_NEW, OnNew, nullptr},
+    {ID_FILE_OPEN, OnOpen, nullptr},
+    {ID_FILE_PRINT_SETUP, OnPrintSetup, nullptr},
+};
+
+}  // namespace
+
+CQeltPrintApp::CQeltPrintApp() {
+    SetResources(&QeltPrintResources());
+}
+
+const CmdTable* CQeltPrintApp::GetCommandTable() const {
+    static const CmdTable table = {kAppCommands, sizeof kAppCommands / sizeof kAppCommands[0],
+                                   CWinApp::GetCommandTable()};
+    return &table;
+}
+
+int CQeltPrintApp::InitInstance() {
+    Enable3dControls();
+    SetRegistryKey("Local AppWizard-Generated Applications");
+    LoadStdProfileSettings(0);
+
+    CSingleDocTemplate* pDocTemplate =
+        new CSingleDocTemplate(IDR_MAINFRAME, &CSingleDocTemplate::Create<CQeltPrintDoc, CDocument>,
+                               &CSingleDocTemplate::Create<CMainFrame, CFrameWnd>,
+                               &CSingleDocTemplate::Create<CQeltPrintView, CView>);
+    pDocTemplate->SetOpenFile(OpenAsData);
+    AddDocTemplate(pDocTemplate);
+
+    // The desktop learns of the document type from the installed desktop entry.
+    EnableShellOpen();
+    RegisterShellFileTypes(1);
+
+    CCommandLineInfo cmdInfo;
+    ParseCommandLine(cmdInfo);
+    if (!ProcessShellCommand(cmdInfo))
+        return 0;
+
+    m_pMainWnd->ShowWindow(SW_SHOW);
+    m_pMainWnd->UpdateWindow();
+    m_pMainWnd->DragAcceptFiles(1);
+    return 1;
+}
+
+void CQeltPrintApp::OnAppAbout() {
+    CAboutDlg aboutDlg;
+    aboutDlg.DoModal();
+}

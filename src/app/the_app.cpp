@@ -1,0 +1,3 @@
+#include "app/qelt_print_app.h"
+
+CQeltPrintApp theApp;
