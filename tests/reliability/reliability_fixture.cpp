@@ -1,0 +1,81 @@
+#include "reliability/reliability_fixture.h"
+
+#include "platform/text.h"
+
+namespace {
+
+const char* const kQuarter[] = {"00", "25", "50", "75"};
+
+int Quarters(int i, int variant) {
+    return (i * 11 + variant * 29) % 240;
+}
+
+}  // namespace
+
+double MeasuredFreq(int i, int variant) {
+    return 100.0 * (i + 1) + 7.0 * variant;
+}
+
+double MeasuredLevel(int i, int variant) {
+    return -Quarters(i, variant) / 4.0 - 0.25 * (variant + 1);
+}
+
+std::string MeasurementText(int variant, const char* lineEnd) {
+    std::string text;
+    for (int i = 0; i < CQeltPrintDoc::kPointCount; ++i) {
+        const int q = Quarters(i, variant) + variant + 1;
+        text += FormatDecimal(100 * (i + 1) + 7 * variant) + ",-" + FormatDecimal(q / 4) + "." +
+                kQuarter[q % 4] + lineEnd;
+    }
+    return text;
+}
+
+std::string SavedDataText(int variant) {
+    return MeasurementText(variant) + "2003-7-" + FormatDecimal(variant + 1) +
+           "  10:00\r\nfirst note " + FormatDecimal(variant) + "\r\nsecond note\r\nthird note\r\n";
+}
+
+void ReliabilityTest::SetUp() {
+    ASSERT_FALSE(m_dir.Path().empty());
+    SetProcessCommandLine("\"" + m_dir.File("qeltprint") + "\"");
+    SetClock(&m_clock);
+    ClearFileFaults();
+}
+
+void ReliabilityTest::TearDown() {
+    ClearFileFaults();
+    SetClock(nullptr);
+    SetProcessCommandLine(std::string());
+}
+
+namespace {
+
+bool Balanced(const RecordingDC& dc) {
+    return dc.SelectedPen() == RecordingDC::kStockPen &&
+           dc.SelectedFont() == RecordingDC::kStockFont && dc.LiveObjects() == 0;
+}
+
+}  // namespace
+
+DrawnPicture DrawDocument(CQeltPrintDoc& doc) {
+    CQeltPrintView view;
+    view.SetDocument(&doc);
+    view.OnInitialUpdate();
+    RecordingDC screen, printer;
+    view.OnDraw(&screen);
+    CPrintInfo info;
+    view.OnBeginPrinting(&printer, &info);
+    view.OnDraw(&printer);
+    view.OnEndPrinting(&printer, &info);
+
+    DrawnPicture picture;
+    picture.screenLines = static_cast<int>(screen.CallsOf(RecordingDC::kLineTo).size());
+    picture.printLines = static_cast<int>(printer.CallsOf(RecordingDC::kLineTo).size());
+    picture.screenBalanced = Balanced(screen);
+    picture.printBalanced = Balanced(printer);
+    for (const RecordingDC::Call& c : screen.CallsOf(RecordingDC::kCreatePen)) {
+        picture.screenPenWidths.push_back(c.width);
+        picture.screenPenColors.push_back(c.color);
+    }
+    return picture;
+}

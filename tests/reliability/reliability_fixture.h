@@ -1,0 +1,57 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/qelt_print_doc.h"
+#include "platform/clock.h"
+#include "platform/cmdline.h"
+#include "platform/file.h"
+#include "platform/recording_dc.h"
+#include "support/temp_folder.h"
+#include "view/qelt_print_view.h"
+
+// A measurement file of 251 lines: variant v gives every line its own values, so that two
+// variants differ in each line. Frequencies and levels are exact in binary.
+std::string MeasurementText(int variant, const char* lineEnd = "\r\n");
+double MeasuredFreq(int i, int variant);
+double MeasuredLevel(int i, int variant);
+
+// The same measurement as a saved data file: the 251 lines, a date line and three comments.
+std::string SavedDataText(int variant);
+
+// Documents made in a test keep their settings in a fresh folder and read the clock as
+// 9:05 on 5 July 2003; no fault is armed at the start or left armed at the end.
+class ReliabilityTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string File(const std::string& name) const { return m_dir.File(name); }
+    std::string IniPath() const { return m_dir.File("qeltprint.ini"); }
+    std::vector<std::string> Names() const { return m_dir.Names(); }
+
+    TempFolder m_dir;
+    FixedClock m_clock{LocalTime{2003, 7, 5, 9, 5, 0}};
+};
+
+// What a drawing of the view showed, in both layouts.
+struct DrawnPicture {
+    int screenLines = 0;
+    int printLines = 0;
+    bool screenBalanced = false;  // previous pen and font back, every object released
+    bool printBalanced = false;
+    std::vector<int> screenPenWidths;
+    std::vector<COLORREF> screenPenColors;
+};
+
+// Takes the document's record and scale as the initial update does, then draws the screen
+// layout and the printing layout on recording devices.
+DrawnPicture DrawDocument(CQeltPrintDoc& doc);
+
+// Line segments of a drawing with data (18 grid lines, 250 trace segments, 4 frame sides) and
+// of the no-data notice (the frame alone).
+constexpr int kLinesWithData = 9 + 9 + 250 + 4;
+constexpr int kLinesWithoutData = 4;
