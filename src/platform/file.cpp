@@ -156,8 +156,14 @@ int AtomicFileWriter::Create(const std::string& path) {
     if (name.empty())
         return 0;
     struct stat st;
-    if (::stat(m_targetPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        return 0;
+    if (::stat(m_targetPath.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            return 0;
+        // The rename would replace even a read-only file; a file its owner made read-only
+        // (to keep its settings, say) is refused as it would be without the temporary file.
+        if ((st.st_mode & 0222) == 0 || ::access(m_targetPath.c_str(), W_OK) != 0)
+            return 0;
+    }
     if (Faulted(FileOp::Open))
         return 0;
     std::string temp = folder + "." + name + ".XXXXXX";

@@ -41,7 +41,8 @@ void FreeFileBlock(char* block);
 // to a temporary file in the target's folder, which replaces the target only at Commit, once
 // every byte has been written and synced. A writer destroyed before Commit removes its temporary
 // file and leaves the target untouched. A target that is a symbolic link keeps the link: the
-// file it points to is replaced. An existing target's permissions carry over.
+// file it points to is replaced. An existing target's permissions carry over; a read-only
+// target is refused.
 class AtomicFileWriter {
 public:
     AtomicFileWriter() = default;

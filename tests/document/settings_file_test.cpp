@@ -264,6 +264,19 @@ TEST_F(SettingsTest, ARunThatKeepsTheFileAsItFoundIt) {
     EXPECT_EQ(ReadBytes(IniPath()), old);
 }
 
+TEST_F(SettingsTest, ReadOnlySettingsFileStaysAsItWas) {
+    const std::string old = CrLfLines(SettingsLines(Stored()));
+    ASSERT_EQ(WriteBytes(IniPath(), old), 1);
+    ASSERT_EQ(::chmod(IniPath().c_str(), 0444), 0);
+    {
+        CQeltPrintDoc doc;
+        ExpectSameRecord(doc.Current(), Stored());
+        doc.TakeRecord(DistinctRecord());
+    }
+    EXPECT_EQ(ReadBytes(IniPath()), old);
+    EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"qeltprint.ini"});
+}
+
 TEST_F(SettingsTest, SettingsFileThatIsAFolderIsLeftAlone) {
     ASSERT_EQ(::mkdir(IniPath().c_str(), 0755), 0);
     {

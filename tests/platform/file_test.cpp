@@ -120,12 +120,17 @@ TEST_F(FileTest, WriterFailuresLeaveTheTargetAndNoTemporaryFile) {
         EXPECT_EQ(ReadBytes(target), "old");
         EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"t.txt"});
     }
+    ASSERT_EQ(WriteBytes(m_dir.File("ro.txt"), "kept"), 1);
+    ASSERT_EQ(::chmod(m_dir.File("ro.txt").c_str(), 0444), 0);
     AtomicFileWriter w;
-    for (const std::string& bad : {std::string(), m_dir.Path(), m_dir.File("no/such")}) {
+    for (const std::string& bad :
+         {std::string(), m_dir.Path(), m_dir.File("no/such"), m_dir.File("ro.txt")}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(w.Create(bad), 0);
         EXPECT_FALSE(w.IsOpen());
     }
+    EXPECT_EQ(ReadBytes(m_dir.File("ro.txt")), "kept");
+    EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{"ro.txt", "t.txt"}));
 }
 
 TEST_F(FileTest, FaultsHitTheNthCallAndCountsCountAttempts) {
