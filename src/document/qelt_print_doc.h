@@ -33,12 +33,16 @@ public:
     double NextTraceLevel();
 
     // Data files.
+    // Imports the file at the data path as new data: no file name, dated now, no comments.
     int OnNewDocument() override;
+    // 1 when all 251 data lines were read; then the date line and up to three comments follow.
     int ImportDataFile(const std::string& path);
+    // 1 only when the whole file replaced the one at path; the record names path either way.
     int SaveDataFile(const std::string& path);
+    // Stores the point of one line at m_pointCount; returns the new count.
     int ParseDataLine(const char* text);
 
-    // Settings file.
+    // Settings file: 14 lines, read all or nothing; nothing without a settings path.
     void LoadSettings();
     void SaveSettings();
     void ApplyDefaultSettings();
