@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -70,8 +71,16 @@ double TextToDouble(const char* text) {
             p = e;
         }
     }
-    // Only the scanned decimal text reaches the C library, read in the C locale.
-    std::string number(start, p);
+    // Only the scanned decimal text reaches the C library, read in the C locale. A measured
+    // value is short; only an unusually long one needs a block of its own.
+    const std::size_t length = static_cast<std::size_t>(p - start);
+    char small[64];
+    if (length < sizeof small) {
+        std::memcpy(small, start, length);
+        small[length] = '\0';
+        return strtod_l(small, nullptr, CLocale());
+    }
+    const std::string number(start, p);
     return strtod_l(number.c_str(), nullptr, CLocale());
 }
 

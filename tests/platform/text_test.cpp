@@ -83,6 +83,9 @@ TEST(TextToDouble, TakesOnlyTheDecimalForm) {
     EXPECT_EQ(TextToDouble("1e99999999999999999999"), HUGE_VAL);
     EXPECT_EQ(TextToDouble(("1" + std::string(400, '0')).c_str()), HUGE_VAL);
     EXPECT_TRUE(std::signbit(TextToDouble("-0")));
+    // Around the length at which the number text needs a block of its own.
+    EXPECT_EQ(TextToDouble(("1" + std::string(62, '0') + "x").c_str()), 1e62);
+    EXPECT_EQ(TextToDouble(("1" + std::string(63, '0') + "x").c_str()), 1e63);
 }
 
 TEST(FormatDecimal, PercentDForm) {
