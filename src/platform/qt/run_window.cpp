@@ -1,13 +1,61 @@
+#include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 
+#include "app/qelt_print_app.h"
+#include "platform/frame_wnd.h"
 #include "platform/qt/program.h"
+#include "platform/qt/qt_frame_window.h"
+#include "platform/qt/qt_ui_host.h"
+#include "platform/qt/qt_view_widget.h"
 
-int RunWindow(int, char**, const ProgramOptions&) {
-    std::fprintf(stderr, "qeltprint: the window is not built yet\n");
-    return 1;
+namespace {
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    return (x && *x) || (wayland && *wayland) || (platform && *platform);
+}
+
+}  // namespace
+
+int RunWindow(int argc, char** argv, const ProgramOptions&) {
+    QApplication qtApp(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);  // the frame's close ends the loop
+    QtUiHost host;
+    return theApp.RunApplication();
 }
 
 int RunDirectPrint(const ProgramOptions&) {
-    std::fprintf(stderr, "qeltprint: printing is not built yet\n");
-    return 1;
+    // Printing needs no screen; without a display the offscreen platform serves.
+    if (!HasDisplay())
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static char name[] = "qeltprint";
+    static char* args[] = {name, nullptr};
+    int argc = 1;
+    QApplication qtApp(argc, args);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QtUiHost host;
+    int printed = 0;
+    SetFrameworkTrace([&printed](const char* step) {
+        if (std::string(step) == "print page")
+            printed = 1;
+    });
+    CFrameWnd* frame = nullptr;
+    // The command line says "--print": the framework prints and ends without a loop.
+    theApp.InitInstance();
+    (void)frame;
+    int ok = 0;
+    if (CFrameWnd* main = AfxGetMainWnd())
+        if (QtFrameWindow* window = WindowOf(main))
+            ok = window->ViewWidget() && window->ViewWidget()->LastPrintOk();
+    theApp.CloseAllDocuments();
+    theApp.ExitInstance();
+    SetFrameworkTrace(nullptr);
+    if (!printed || !ok) {
+        std::fprintf(stderr, "qeltprint: the page could not be printed\n");
+        return 1;
+    }
+    return 0;
 }

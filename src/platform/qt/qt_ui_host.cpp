@@ -1,0 +1,241 @@
+#include "platform/qt/qt_ui_host.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+#include "platform/dialog.h"
+#include "platform/frame_wnd.h"
+#include "platform/qt/fonts.h"
+#include "platform/qt/printer.h"
+#include "platform/qt/qt_frame_window.h"
+#include "platform/qt/window_flags.h"
+#include "platform/text.h"
+#include "platform/win_app.h"
+
+namespace {
+
+enum : unsigned {
+    kOfnOverwritePrompt = 0x0002,
+    kOfnFileMustExist = 0x1000,
+    kMbOkCancel = 0x0001,
+    kMbIconWarning = 0x0030,
+};
+
+QString Utf8(const char* text) {
+    return QString::fromUtf8(text ? text : "");
+}
+QString Utf8(const std::string& text) {
+    return QString::fromUtf8(text.c_str());
+}
+
+// The dialog font: the template's face at its point size, converted for the screen.
+QFont DialogFont(const DialogTemplate& t) {
+    return FontWithFallbacks(Utf8(t.faceName),
+                             TruncToInt32(ScreenLogicalDpiY() * t.pointSize / 72.0));
+}
+
+QWidget* MakeControl(const DialogControl& c, CDialog& dialog, QDialog& box) {
+    switch (c.kind) {
+        case DialogControl::kIcon: {
+            auto* label = new QLabel(&box);
+            if (const IconResource* icon = FindIcon(TextToInt(c.text)))
+                label->setPixmap(QPixmap(icon->xpm));
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            return label;
+        }
+        case DialogControl::kStatic:
+        case DialogControl::kStaticNoPrefix: {
+            // "&&" shows one ampersand; a single one only marks a letter in a static text.
+            QString text = Utf8(c.text);
+            if (c.kind == DialogControl::kStatic)
+                text.replace(QLatin1String("&&"), QChar(0xE000))
+                    .remove(QLatin1Char('&'))
+                    .replace(QChar(0xE000), QLatin1Char('&'));
+            auto* label = new QLabel(text, &box);
+            label->setTextFormat(Qt::PlainText);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            return label;
+        }
+        case DialogControl::kDefPushButton:
+        case DialogControl::kPushButton: {
+            auto* button = new QPushButton(Utf8(c.text), &box);
+            button->setAutoDefault(false);
+            button->setDefault(c.kind == DialogControl::kDefPushButton);
+            const unsigned id = c.id;
+            QObject::connect(button, &QPushButton::clicked, &box, [&dialog, id] {
+                if (id == IDOK)
+                    dialog.OnOK();
+                else if (id == IDCANCEL)
+                    dialog.OnCancel();
+                else
+                    dialog.OnCmdMsg(id, CCmdTarget::kCommand, nullptr);
+            });
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+// A modal dialog whose close box and Escape key go to the dialog's OnCancel.
+class TemplateDialog : public QDialog {
+public:
+    TemplateDialog(CDialog& dialog, QWidget* owner) : QDialog(owner), m_dialog(dialog) {}
+    void reject() override {
+        if (m_ending)
+            QDialog::reject();
+        else
+            m_dialog.OnCancel();
+    }
+    void End(int result) {
+        m_ending = true;
+        done(result);
+        m_ending = false;
+    }
+
+private:
+    CDialog& m_dialog;
+    bool m_ending = false;
+};
+
+}  // namespace
+
+QStringList FileDialogFilters(const std::string& filter) {
+    QStringList parts = Utf8(filter).split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts[i];
+        const QString pattern = parts[i + 1];
+        if (description.isEmpty())
+            break;
+        const QString suffix = QStringLiteral("(") + pattern + QStringLiteral(")");
+        out << (description.endsWith(suffix) ? description : description + " " + suffix);
+    }
+    return out;
+}
+
+QtUiHost::QtUiHost() {
+    SetUiHost(this);
+}
+
+QtUiHost::~QtUiHost() {
+    if (GetUiHost() == this)
+        SetUiHost(nullptr);
+}
+
+QWidget* QtUiHost::Owner() const {
+    return WindowOf(AfxGetMainWnd());
+}
+
+std::unique_ptr<FrameWindowPeer> QtUiHost::CreateFrameWindow(CFrameWnd& frame,
+                                                             const CREATESTRUCT& cs) {
+    auto* window = new QtFrameWindow(frame, WindowFlagsForStyles(cs.style, cs.dwExStyle));
+    window->setWindowTitle(Utf8(cs.lpszName));
+    return std::make_unique<QtFramePeer>(window);
+}
+
+int QtUiHost::RunModalDialog(CDialog& dialog) {
+    const DialogTemplate* t = dialog.GetTemplate();
+    if (!t)
+        return -1;
+    QWidget* owner = dialog.GetParent() ? WindowOf(dialog.GetParent()) : nullptr;
+    TemplateDialog box(dialog, owner);
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    box.setWindowTitle(Utf8(t->caption));
+    const QFont font = DialogFont(*t);
+    box.setFont(font);
+    const QFontMetrics metrics(font);
+    const int cw = metrics.averageCharWidth();
+    const int ch = metrics.height();
+    box.setFixedSize(DialogUnitsX(t->cx, cw), DialogUnitsY(t->cy, ch));
+    for (std::size_t i = 0; i < t->controlCount; ++i) {
+        const DialogControl& c = t->controls[i];
+        if (QWidget* w = MakeControl(c, dialog, box))
+            w->setGeometry(DialogUnitsX(c.x, cw), DialogUnitsY(c.y, ch), DialogUnitsX(c.cx, cw),
+                           DialogUnitsY(c.cy, ch));
+    }
+    m_open[&dialog] = &box;
+    dialog.OnInitDialog();
+    const int result = box.exec();
+    m_open.erase(&dialog);
+    return result;
+}
+
+void QtUiHost::EndModalDialog(CDialog& dialog, int result) {
+    auto it = m_open.find(&dialog);
+    if (it != m_open.end())
+        static_cast<TemplateDialog*>(it->second)->End(result);
+}
+
+QDialog* QtUiHost::OpenDialog(const CDialog& dialog) const {
+    auto it = m_open.find(&dialog);
+    return it == m_open.end() ? nullptr : it->second;
+}
+
+int QtUiHost::ChooseFile(int open, const std::string& filter, const std::string& defaultExt,
+                         const std::string& initialFolder, const std::string& initialName,
+                         unsigned flags, std::string& path) {
+    QFileDialog chooser(Owner(), QString(), Utf8(initialFolder), QString());
+    chooser.setNameFilters(FileDialogFilters(filter));
+    chooser.setDefaultSuffix(
+        Utf8(defaultExt.size() && defaultExt[0] == '.' ? defaultExt.substr(1) : defaultExt));
+    if (open) {
+        chooser.setAcceptMode(QFileDialog::AcceptOpen);
+        chooser.setFileMode((flags & kOfnFileMustExist) ? QFileDialog::ExistingFile
+                                                        : QFileDialog::AnyFile);
+    } else {
+        chooser.setAcceptMode(QFileDialog::AcceptSave);
+        chooser.setFileMode(QFileDialog::AnyFile);
+        chooser.setOption(QFileDialog::DontConfirmOverwrite, !(flags & kOfnOverwritePrompt));
+    }
+    if (!initialName.empty())
+        chooser.selectFile(Utf8(initialName));
+    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
+        return 0;
+    path = chooser.selectedFiles().front().toUtf8().toStdString();
+    return 1;
+}
+
+int QtUiHost::MessageBox(const std::string& text, const std::string& caption, unsigned type) {
+    QMessageBox box(Owner());
+    box.setText(Utf8(text));
+    box.setWindowTitle(Utf8(caption));
+    box.setIcon((type & 0xF0) == kMbIconWarning ? QMessageBox::Warning : QMessageBox::Information);
+    if ((type & 0x0F) == kMbOkCancel) {
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        return box.exec() == QMessageBox::Ok ? IDOK : IDCANCEL;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return IDOK;
+}
+
+void QtUiHost::PrinterSetup() {
+    QPrinter& printer = SharedPrinter();
+    QPrintDialog dialog(&printer, Owner());
+    dialog.setWindowTitle(QString::fromUtf8("ﾌﾟﾘﾝﾀの設定"));
+    // The choice is kept for later prints; this dialog prints nothing itself.
+    for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>())
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("OK"));
+    dialog.exec();
+    KeepPrinterResolution(printer);
+}
+
+void QtUiHost::ShowFailure(const std::string& text) {
+    QMessageBox::critical(Owner(), QStringLiteral("QeltPrint"), Utf8(text));
+}
+
+int QtUiHost::RunMessageLoop() {
+    return QApplication::exec();
+}
+
+void QtUiHost::QuitMessageLoop(int code) {
+    QCoreApplication::exit(code);
+}
