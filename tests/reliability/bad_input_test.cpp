@@ -1,6 +1,7 @@
 // Whatever a data file or the settings file holds, import and drawing end at once with the
 // result the rules give, and draw either the graph or the no-data notice.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,15 @@
 #include "reliability/reliability_fixture.h"
 
 namespace {
+
+// An import that blocks (a pipe or a device read) ends the test with a message instead of
+// hanging it.
+void OnBlockedRead(int) {
+    const char message[] = "an import blocked on its input\n";
+    if (::write(2, message, sizeof message - 1) < 0) {
+    }
+    ::_exit(1);
+}
 
 const double kInf = std::numeric_limits<double>::infinity();
 
@@ -153,6 +163,17 @@ TEST_F(BadInputTest, DataFilesImportAndDrawAsTheRulesSay) {
          1,
          {{250, MeasuredFreq(250, 0), MeasuredLevel(250, 0)}},
          0},
+        {"3 GB file, beyond a 32-bit length",
+         [](const std::string& path) {
+             const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+             const bool ok = fd >= 0 && ::ftruncate(fd, 3LL << 30) == 0;
+             if (fd >= 0)
+                 ::close(fd);
+             return ok ? 1 : 0;
+         },
+         0,
+         {},
+         -2},
         {"a folder",
          [](const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0 ? 1 : 0; },
          0,
@@ -178,9 +199,11 @@ TEST_F(BadInputTest, DataFilesImportAndDrawAsTheRulesSay) {
         // An earlier good import shows what a failed open leaves alone.
         ASSERT_EQ(WriteBytes(File("good.csv"), MeasurementText(1)), 1);
         ASSERT_EQ(doc.ImportDataFile(File("good.csv")), 1);
-        ::alarm(20);  // a read that blocks ends the test instead of hanging it
+        ::signal(SIGALRM, OnBlockedRead);
+        ::alarm(20);
         const int imported = doc.ImportDataFile(path);
         ::alarm(0);
+        ::signal(SIGALRM, SIG_DFL);
         EXPECT_EQ(imported, doc.IsDataValid());
         if (row.imported >= 0) {
             EXPECT_EQ(imported, row.imported);
