@@ -2,8 +2,8 @@
 # The fuzzers' long run: builds the harnesses with clang and libFuzzer into build-fuzz/,
 # replays the committed corpus through each, then fuzzes every harness for a bounded time, all
 # harnesses at once. Fails on any crash, sanitizer report, leak or timeout.
-#   FUZZ_SECONDS  time per harness (default 1800, half an hour)
-#   FUZZ_JOBS     harnesses run at once (default: all)
+#   FUZZ_SECONDS     time per harness (default 1800, half an hour)
+#   FUZZ_BUILD_JOBS  parallel compile jobs (default: every core)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -11,7 +11,7 @@ seconds=${FUZZ_SECONDS:-1800}
 build=${FUZZ_BUILD:-$root/build-fuzz}
 
 cmake -S fuzz -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-$(nproc)}"
 
 harnesses=()
 for src in fuzz/fuzz_*.cpp; do
