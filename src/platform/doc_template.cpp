@@ -95,8 +95,12 @@ void CSingleDocTemplate::CloseAllDocuments() {
         app->m_pMainWnd = nullptr;
     if (m_frame)
         m_frame->DestroyWindow();
-    m_frame.reset();
-    if (m_document)
-        FrameworkTrace("close document");
-    m_document.reset();
+    if (m_frame) {
+        m_frame.reset();
+        FrameworkTrace("frame destroyed");
+    }
+    if (m_document) {
+        m_document.reset();
+        FrameworkTrace("document destroyed");
+    }
 }

@@ -121,7 +121,8 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
     const std::vector<std::string> args = SplitCommandLine(GetProcessCommandLine());
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const int flag = a.size() > 1 && (a[0] == '-' || a[0] == '/');
+        // Only a dash marks a flag here: a slash starts an absolute path.
+        const int flag = a.size() > 1 && a[0] == '-';
         info.ParseParam(flag ? a.substr(1) : a, flag, i + 1 == args.size());
     }
 }

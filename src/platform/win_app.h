@@ -16,8 +16,8 @@ class CCommandLineInfo {
 public:
     enum { FileNew, FileOpen, FilePrint, FileNothing };
 
-    // One argument after the program path; flag when it began with '-' or '/' (then without
-    // that character). Flags the framework does not know are passed over.
+    // One argument after the program path; flag when it began with '-' (then without that
+    // character). Flags the framework does not know are passed over.
     virtual ~CCommandLineInfo() = default;
     virtual void ParseParam(const std::string& param, int flag, int last);
 
