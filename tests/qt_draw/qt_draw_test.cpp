@@ -15,6 +15,7 @@
 #include "document/qelt_print_doc.h"
 #include "platform/clock.h"
 #include "platform/cmdline.h"
+#include "platform/qt/export_png.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/qt_dc.h"
 #include "support/temp_folder.h"
@@ -238,6 +239,46 @@ TEST_F(QtDrawTest, InvalidTextBytesStillDraw) {
     for (int y = 32; y < 42; ++y)
         for (int x = 50; x < 80; ++x) inked += image.pixel(x, y) != kWhite;
     EXPECT_GT(inked, 0) << "a replacement mark is shown";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QtDrawTest, PageDrawnInBandsEqualsOneWholeDrawing) {
+    // A steep trace and wide pens cross every band boundary, as do some of the level labels.
+    std::vector<std::string> levels;
+    for (int k = 0; k < 251; ++k) levels.push_back(std::to_string(k % 2 ? -95 : -5));
+    Load(levels);
+    for (int i = 0; i < 3; ++i) m_view.Record().widths[i] = i * 2 + 1;
+    struct Case {
+        const char* name;
+        int printing;
+        int width, height;
+    };
+    const Case cases[] = {{"screen", 0, 430, 500}, {"page", 1, 2480, 3508}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPrintInfo info;
+        if (c.printing)
+            m_view.OnBeginPrinting(nullptr, &info);
+        QByteArray png;
+        ASSERT_EQ(EncodePng(
+                      c.width, c.height, 300, [this](QtDC& dc) { m_view.OnDraw(&dc); }, png),
+                  1);
+        const QImage whole = Draw(c.width, c.height);
+        m_view.OnEndPrinting(nullptr, &info);
+        QImage banded;
+        ASSERT_TRUE(banded.loadFromData(png, "png"));
+        EXPECT_EQ(banded.format(), QImage::Format_Indexed8) << "a palette image";
+        EXPECT_EQ(banded.dotsPerMeterY(), 11811);
+        ASSERT_EQ(banded.size(), whole.size());
+        int differing = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                differing += banded.pixel(x, y) != whole.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
 #include "platform/qt/export_render.h"
 
 #include <QBuffer>
-#include <QImage>
-#include <QImageWriter>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSvgGenerator>
 
+#include "platform/qt/export_png.h"
 #include "platform/qt/qt_dc.h"
 #include "view/qelt_print_view.h"
 
@@ -39,10 +38,6 @@ void Draw(CQeltPrintView& view, QPainter& painter, bool printingLayout) {
         view.OnEndPrinting(&dc, &info);
 }
 
-int DotsPerMeter(int dpi) {
-    return static_cast<int>(dpi / 0.0254 + 0.5);
-}
-
 int RenderPdf(CQeltPrintView& view, QByteArray& out) {
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
@@ -62,23 +57,15 @@ int RenderPdf(CQeltPrintView& view, QByteArray& out) {
 }
 
 int RenderPng(CQeltPrintView& view, bool printingLayout, QByteArray& out) {
-    const int w = printingLayout ? kPageWidth : kCanvasWidth;
-    const int h = printingLayout ? kPageHeight : kCanvasHeight;
-    const int dpi = printingLayout ? kPageDpi : kCanvasDpi;
-    QImage image(w, h, QImage::Format_RGB32);
-    if (image.isNull())
-        return 0;
-    image.setDotsPerMeterX(DotsPerMeter(dpi));
-    image.setDotsPerMeterY(DotsPerMeter(dpi));
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        Draw(view, painter, printingLayout);
-    }
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    return writer.write(image) ? 1 : 0;
+    CPrintInfo info;
+    if (printingLayout)
+        view.OnBeginPrinting(nullptr, &info);
+    const int result = EncodePng(
+        printingLayout ? kPageWidth : kCanvasWidth, printingLayout ? kPageHeight : kCanvasHeight,
+        printingLayout ? kPageDpi : kCanvasDpi, [&view](QtDC& dc) { view.OnDraw(&dc); }, out);
+    if (printingLayout)
+        view.OnEndPrinting(nullptr, &info);
+    return result;
 }
 
 int RenderSvg(CQeltPrintView& view, bool printingLayout, QByteArray& out) {

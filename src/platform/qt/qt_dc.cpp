@@ -58,16 +58,28 @@ QtDC::QtDC(QPainter& painter, double screenDpi)
       m_pen(0),
       m_font(0) {
     const QPaintDevice* device = painter.device();
-    const int w = device ? std::max(device->width(), 1) : 1;
-    const int h = device ? std::max(device->height(), 1) : 1;
-    m_clipLeft = 0;
-    m_clipTop = 0;
-    m_clipRight = w;
-    m_clipBottom = h;
-    // A pen twice as wide as the device's larger side already covers the whole device from any
-    // line that touches it, so nothing wider changes a pixel; capping it there keeps a width
-    // from the settings file (any 32-bit value) from making the stroker slow or memory-hungry.
-    m_maxPenWidth = 2 * std::max(w, h);
+    const QSize size(device ? std::max(device->width(), 1) : 1,
+                     device ? std::max(device->height(), 1) : 1);
+    Init(QRect(QPoint(0, 0), size), size);
+}
+
+QtDC::QtDC(QPainter& painter, double screenDpi, const QRect& visible, const QSize& pageSize)
+    : m_painter(painter),
+      m_screenDpi(screenDpi > 0.0 ? screenDpi : ScreenLogicalDpiY()),
+      m_pen(0),
+      m_font(0) {
+    Init(visible, pageSize);
+}
+
+void QtDC::Init(const QRect& visible, const QSize& pageSize) {
+    m_clipLeft = visible.left();
+    m_clipTop = visible.top();
+    m_clipRight = visible.left() + visible.width();
+    m_clipBottom = visible.top() + visible.height();
+    // A pen twice as wide as the picture's larger side already covers all of it from any line
+    // that touches it, so nothing wider changes a pixel; capping it there keeps a width from
+    // the settings file (any 32-bit value) from making the stroker slow or memory-hungry.
+    m_maxPenWidth = 2 * std::max(std::max(pageSize.width(), pageSize.height()), 1);
 
     m_painter.setRenderHint(QPainter::Antialiasing, false);
     m_painter.setRenderHint(QPainter::TextAntialiasing, false);
@@ -157,10 +169,12 @@ void QtDC::LineTo(int x, int y) {
     double y1 = y;
     m_x = x;
     m_y = y;
-    // Only the part that can reach the device is drawn, so far-off points (a level of 1e300
-    // maps to the end of the 32-bit range) never reach the rasteriser's coordinate limits.
+    // Far-off points (a level of 1e300 maps to the end of the 32-bit range) are brought in to a
+    // generous rectangle around the visible part before Qt sees them, so they never reach the
+    // rasteriser's coordinate limits. Segments near the picture reach Qt unchanged: Qt's own
+    // clipping then places every pixel as an undivided line would, band by band.
     const Object* pen = Find(m_pen, Object::kPen);
-    const double margin = (pen ? pen->pen.width() : 0) + 2.0;
+    const double margin = (pen ? pen->pen.width() : 0) + 65536.0;
     if (!ClipSegment(x0, y0, x1, y1, m_clipLeft - margin, m_clipTop - margin, m_clipRight + margin,
                      m_clipBottom + margin))
         return;

@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QPen>
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <vector>
 
 #include "platform/dc.h"
@@ -18,6 +20,9 @@ public:
     // screenDpi is the resolution the point fonts are converted with; 0 takes the primary
     // screen's (96 without one).
     explicit QtDC(QPainter& painter, double screenDpi = 0.0);
+    // For a painter that shows only part of a larger picture (a band of a page drawn piece by
+    // piece): visible is that part in device units, pageSize the whole picture's size.
+    QtDC(QPainter& painter, double screenDpi, const QRect& visible, const QSize& pageSize);
     ~QtDC() override;
     QtDC(const QtDC&) = delete;
     QtDC& operator=(const QtDC&) = delete;
@@ -44,6 +49,7 @@ private:
         int ascent = 0;  // font: from the top of the text to its baseline
     };
 
+    void Init(const QRect& visible, const QSize& pageSize);
     Object* Find(Handle handle, Object::Kind kind);
     Handle Add(Object object);
 
@@ -53,7 +59,7 @@ private:
     Handle m_pen;
     Handle m_font;
     int m_maxPenWidth;
-    int m_clipLeft, m_clipTop, m_clipRight, m_clipBottom;  // the device's own rectangle
+    int m_clipLeft, m_clipTop, m_clipRight, m_clipBottom;  // the part that can show
     int m_x = 0;
     int m_y = 0;
 };
