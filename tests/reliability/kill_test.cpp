@@ -50,10 +50,9 @@ TEST_F(KillTest, TargetIsAlwaysOneWholeFile) {
         ASSERT_GE(child, 0);
         if (child == 0)
             SaveByTurns(first, second, target);
+        ChildGuard guard(child);
         SleepMicroseconds(delay(random));
-        ASSERT_EQ(::kill(child, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const int status = guard.KillAndReap();
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself: " << status;
 
         const std::string now = ReadBytes(target);

@@ -74,6 +74,7 @@ TEST_F(RaceTest, ImportSeesOneWholeVersionOrFails) {
         ASSERT_GE(child, 0);
         if (child == 0)
             WriteByTurns(target, row.how);
+        ChildGuard guard(child);
 
         int whole = 0, failed = 0;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
@@ -90,9 +91,7 @@ TEST_F(RaceTest, ImportSeesOneWholeVersionOrFails) {
                 ASSERT_LT(doc.GetPointCount(), CQeltPrintDoc::kPointCount);
             }
         }
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const int status = guard.KillAndReap();
         EXPECT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
         // Both outcomes turned up, so the reads did overlap the writes.
         EXPECT_GT(whole, 0);

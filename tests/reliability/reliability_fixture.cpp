@@ -1,5 +1,8 @@
 #include "reliability/reliability_fixture.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include "platform/text.h"
 
 namespace {
@@ -11,6 +14,20 @@ int Quarters(int i, int variant) {
 }
 
 }  // namespace
+
+ChildGuard::~ChildGuard() {
+    KillAndReap();
+}
+
+int ChildGuard::KillAndReap() {
+    if (m_pid <= 0)
+        return -1;
+    ::kill(m_pid, SIGKILL);
+    int status = 0;
+    const int reaped = ::waitpid(m_pid, &status, 0);
+    m_pid = 0;
+    return reaped > 0 ? status : -1;
+}
 
 double MeasuredFreq(int i, int variant) {
     return 100.0 * (i + 1) + 7.0 * variant;

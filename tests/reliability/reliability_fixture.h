@@ -13,6 +13,21 @@
 #include "support/temp_folder.h"
 #include "view/qelt_print_view.h"
 
+// A child process that is killed and reaped when the guard goes, so that a failed assertion
+// never leaves it running.
+class ChildGuard {
+public:
+    explicit ChildGuard(int pid) : m_pid(pid) {}
+    ChildGuard(const ChildGuard&) = delete;
+    ChildGuard& operator=(const ChildGuard&) = delete;
+    ~ChildGuard();
+    // Kills the child now and returns its wait status, or -1.
+    int KillAndReap();
+
+private:
+    int m_pid;
+};
+
 // A measurement file of 251 lines: variant v gives every line its own values, so that two
 // variants differ in each line. Frequencies and levels are exact in binary.
 std::string MeasurementText(int variant, const char* lineEnd = "\r\n");

@@ -1,11 +1,15 @@
 // A save that fails at any step of the file layer keeps the old file byte for byte, leaves no
 // temporary file, reports the failure, and does not stand in the way of the next save.
+#include <dirent.h>
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 
 #include "reliability/reliability_fixture.h"
@@ -103,9 +107,39 @@ TEST_F(SaveFaultTest, FolderThatDoesNotExistGetsNothing) {
     EXPECT_NE(::stat(File("missing").c_str(), &st), 0);
 }
 
-// Root ignores permission bits, so the folder is made read-only by a bind mount in a child of
-// its own mount namespace. The child reports the save's result and whether the old file is
-// unchanged through its exit status.
+// Runs body in a child with a mount namespace of its own, where it may mount over a folder.
+// The child's exit status is the body's result; 77 when no namespace can be had here.
+int InOwnMountNamespace(const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        const int flags = ::geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS;
+        if (::unshare(flags) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr))
+            ::_exit(77);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// The names in a folder, without "." and "..".
+int EntriesIn(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return -1;
+    int n = 0;
+    while (const struct dirent* e = ::readdir(dir))
+        n += std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0;
+    ::closedir(dir);
+    return n;
+}
+
+enum Outcome { kDone = 0, kSaveReported = 3, kOldChanged = 4, kTempLeft = 5, kNoMount = 77 };
+
+// Root ignores permission bits, so the folder is made read-only by a bind mount.
 TEST_F(SaveFaultTest, ReadOnlyFolderRefusesTheSave) {
     auto doc = LoadedDoc();
     const std::string folder = File("locked");
@@ -114,26 +148,51 @@ TEST_F(SaveFaultTest, ReadOnlyFolderRefusesTheSave) {
     const std::string old = SavedDataText(0);
     ASSERT_EQ(WriteBytes(target, old), 1);
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const int flags = ::geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS;
-        if (::unshare(flags) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) ||
-            ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) ||
+    const int result = InOwnMountNamespace([&] {
+        if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) ||
             ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr))
-            ::_exit(77);
-        const int saved = doc->SaveDataFile(target);
-        const bool kept = ReadBytes(target) == old;
-        ::_exit(saved == 0 && kept ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77)
+            return kNoMount;
+        if (doc->SaveDataFile(target) != 0)
+            return kSaveReported;
+        return ReadBytes(target) == old ? kDone : kOldChanged;
+    });
+    if (result == kNoMount)
         GTEST_SKIP() << "no mount namespace here; the open fault covers a refused file";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save was reported done or changed the old file";
+    EXPECT_EQ(result, kDone);
     EXPECT_EQ(ReadBytes(target), old);
-    EXPECT_EQ(Names(), std::vector<std::string>({"locked", "source.csv"}));
+    EXPECT_EQ(EntriesIn(folder), 1);
+}
+
+// A disk that fills up while the new file is written: the old file on it stays as it was.
+TEST_F(SaveFaultTest, FullDiskRefusesTheSave) {
+    auto doc = LoadedDoc();
+    const std::string folder = File("small");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string target = folder + "/kept.csv";
+    const std::string old = "old content\r\n";
+    const int result = InOwnMountNamespace([&] {
+        if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k"))
+            return kNoMount;
+        if (!WriteBytes(target, old))
+            return kNoMount;
+        // Fill the disk to the last byte.
+        const int fd = ::open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        const std::string block(4096, 'x');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        while (::write(fd, block.data(), 1) > 0) {
+        }
+        ::close(fd);
+        if (doc->SaveDataFile(target) != 0)
+            return kSaveReported;
+        if (ReadBytes(target) != old)
+            return kOldChanged;
+        return EntriesIn(folder) == 2 ? kDone : kTempLeft;
+    });
+    if (result == kNoMount)
+        GTEST_SKIP() << "no mount namespace here; the write fault covers a full disk";
+    EXPECT_EQ(result, kDone) << "3: the save was reported done, 4: the old file changed, "
+                                "5: a temporary file was left";
 }
 
 TEST_F(SaveFaultTest, SymbolicLinkKeepsPointingAtTheReplacedFile) {
@@ -150,6 +209,28 @@ TEST_F(SaveFaultTest, SymbolicLinkKeepsPointingAtTheReplacedFile) {
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(ReadBytes(real), SavedDataText(1));
     EXPECT_EQ(Names(), std::vector<std::string>({"link.csv", "real", "source.csv"}));
+
+    // The settings file behind a link, as a shared configuration often is.
+    const std::string realIni = File("real/shared.ini");
+    ASSERT_EQ(WriteBytes(realIni, "old\r\n"), 1);
+    ASSERT_EQ(::symlink("real/shared.ini", IniPath().c_str()), 0);
+    doc->SaveSettings();
+    ASSERT_EQ(::lstat(IniPath().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadBytes(realIni).rfind("Qelt Print Data V1.001\r\n", 0), 0u);
+}
+
+TEST_F(SaveFaultTest, FolderAsTargetIsRefused) {
+    auto doc = LoadedDoc();
+    const std::string folder = File("a folder.csv");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(WriteBytes(folder + "/inside", "kept"), 1);
+    EXPECT_EQ(doc->SaveDataFile(folder), 0);
+    struct stat st;
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(ReadBytes(folder + "/inside"), "kept");
+    EXPECT_EQ(Names(), std::vector<std::string>({"a folder.csv", "source.csv"}));
 }
 
 TEST_F(SaveFaultTest, PermissionsOfAnExistingFileAreKept) {
