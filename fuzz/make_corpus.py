@@ -107,6 +107,21 @@ def line_seeds():
     return {"lines": b"\n".join(lines), "single": b"1000,-3.5", "long": b"9" * 100}
 
 
+def text_write_seeds():
+    texts = [b"1000,-3.5", b"", b"a\rb", b"a\n b", b"a\r\x80", b"end\r", b"end\n", b"\x1a",
+             b"f\x0cg", b"x" * 256, b"y" * 300, b"\xef\xbb\xbf" + b"z", b"tab\r\tx", b"\r\n"]
+    return {"texts": b"\x00".join(texts), "one": b"Qelt Print Data V1.001",
+            "full_lines": b"\x00".join([b"w" * 256] * 4)}
+
+
+def command_line_seeds():
+    lines = [b'"/opt/qelt/qeltprint"', b'"/opt/qelt/QeltPrint.EXE"', b'"/opt/qelt/QeltPrint.exe" -D',
+             b'"/opt/my.exe.files/QeltPrint.exe"', b"/opt/qelt/qeltprint", b'"/opt/qelt/qeltprint',
+             b'""', b'"/"', b'"/x/.exe"', b'"prog.ini"', b'qeltprint "/data/file.csv"',
+             b'"/opt/\x82\x5c/qeltprint"']
+    return {"cl_%02d" % i: line for i, line in enumerate(lines)}
+
+
 def write(harness, seeds):
     folder = os.path.join(CORPUS, harness)
     shutil.rmtree(folder, ignore_errors=True)
@@ -124,6 +139,8 @@ def main():
     write("fuzz_import_draw", data)
     write("fuzz_round_trip", data)
     write("fuzz_settings_draw", settings)
+    write("fuzz_text_write", text_write_seeds())
+    write("fuzz_command_line", command_line_seeds())
 
 
 if __name__ == "__main__":
