@@ -19,19 +19,32 @@ namespace {
 struct FaultRow {
     const char* name;
     FileOp op;
+    int nth;  // the attempt of op that fails
 };
 
 const FaultRow kFaults[] = {
-    {"open", FileOp::Open}, {"write", FileOp::Write},   {"flush", FileOp::Flush},
-    {"sync", FileOp::Sync}, {"rename", FileOp::Rename},
+    {"open", FileOp::Open, 1}, {"write", FileOp::Write, 1},   {"flush", FileOp::Flush, 1},
+    {"sync", FileOp::Sync, 1}, {"rename", FileOp::Rename, 1},
 };
+
+// A saved data file of 255 full lines: 65790 bytes, more than the output buffer holds, so the
+// first piece goes out after line 253 and the rest at the end.
+std::string FullLinesText() {
+    std::string text;
+    for (int i = 0; i < 255; ++i) {
+        std::string line = std::to_string(100 * (i + 1)) + ",-" + std::to_string(i % 50);
+        line.resize(256, ' ');
+        text += line + "\r\n";
+    }
+    return text;
+}
 
 class SaveFaultTest : public ReliabilityTest {
 protected:
-    // A document holding variant 1 of the measurement, ready to save.
-    std::unique_ptr<CQeltPrintDoc> LoadedDoc() {
+    // A document holding the given saved data file, ready to save.
+    std::unique_ptr<CQeltPrintDoc> LoadedDoc(const std::string& content = SavedDataText(1)) {
         const std::string source = File("source.csv");
-        EXPECT_EQ(WriteBytes(source, SavedDataText(1)), 1);
+        EXPECT_EQ(WriteBytes(source, content), 1);
         auto doc = std::make_unique<CQeltPrintDoc>();
         EXPECT_EQ(doc->ImportDataFile(source), 1);
         return doc;
@@ -39,28 +52,40 @@ protected:
 };
 
 TEST_F(SaveFaultTest, DataFileSurvivesEveryFailingStep) {
-    auto doc = LoadedDoc();
+    struct Content {
+        const char* name;
+        std::string bytes;
+        std::vector<FaultRow> faults;
+    };
+    std::vector<FaultRow> pieces(std::begin(kFaults), std::end(kFaults));
+    pieces.push_back({"write of the last piece", FileOp::Write, 2});
+    const Content contents[] = {
+        {"small file", SavedDataText(1), {std::begin(kFaults), std::end(kFaults)}},
+        {"file of two pieces", FullLinesText(), pieces}};
     const std::string target = File("kept.csv");
     const std::string old = SavedDataText(0);
-    for (const FaultRow& row : kFaults) {
-        SCOPED_TRACE(row.name);
-        ASSERT_EQ(WriteBytes(target, old), 1);
-        const std::vector<std::string> before = Names();
+    for (const Content& content : contents) {
+        auto doc = LoadedDoc(content.bytes);
+        for (const FaultRow& row : content.faults) {
+            SCOPED_TRACE(std::string(content.name) + ", " + row.name);
+            ASSERT_EQ(WriteBytes(target, old), 1);
+            const std::vector<std::string> before = Names();
 
-        ClearFileFaults();
-        InjectFileFault(row.op, 1);
-        EXPECT_EQ(doc->SaveDataFile(target), 0);
-        EXPECT_GE(FileOpCount(row.op), 1) << "the save never reached the failing step";
-        ClearFileFaults();
+            ClearFileFaults();
+            InjectFileFault(row.op, row.nth);
+            EXPECT_EQ(doc->SaveDataFile(target), 0);
+            EXPECT_GE(FileOpCount(row.op), row.nth) << "the save never reached the failing step";
+            ClearFileFaults();
 
-        EXPECT_EQ(ReadBytes(target), old);
-        EXPECT_EQ(Names(), before) << "a temporary file was left behind";
-        // The record names the target all the same, so the next save tries it again.
-        EXPECT_EQ(doc->Current().fileName, target);
+            EXPECT_EQ(ReadBytes(target), old);
+            EXPECT_EQ(Names(), before) << "a temporary file was left behind";
+            // The record names the target all the same, so the next save tries it again.
+            EXPECT_EQ(doc->Current().fileName, target);
 
-        EXPECT_EQ(doc->SaveDataFile(target), 1);
-        EXPECT_EQ(ReadBytes(target), SavedDataText(1));
-        EXPECT_EQ(Names(), before);
+            EXPECT_EQ(doc->SaveDataFile(target), 1);
+            EXPECT_EQ(ReadBytes(target), content.bytes);
+            EXPECT_EQ(Names(), before);
+        }
     }
 }
 
@@ -80,9 +105,9 @@ TEST_F(SaveFaultTest, SettingsFileSurvivesEveryFailingStep) {
         const std::vector<std::string> before = Names();
 
         ClearFileFaults();
-        InjectFileFault(row.op, 1);
+        InjectFileFault(row.op, row.nth);
         doc.SaveSettings();
-        EXPECT_GE(FileOpCount(row.op), 1) << "the save never reached the failing step";
+        EXPECT_GE(FileOpCount(row.op), row.nth) << "the save never reached the failing step";
         ClearFileFaults();
         EXPECT_EQ(ReadBytes(IniPath()), old);
         EXPECT_EQ(Names(), before) << "a temporary file was left behind";
