@@ -53,7 +53,8 @@ const CmdTable* CWinApp::GetCommandTable() const {
 
 int CWinApp::Run() {
     UiHost* host = GetUiHost();
-    return host ? host->RunMessageLoop() : 0;
+    // A main window closed already (during start-up) leaves nothing to wait for.
+    return host && m_pMainWnd ? host->RunMessageLoop() : 0;
 }
 
 int CWinApp::ExitInstance() {

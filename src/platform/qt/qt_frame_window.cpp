@@ -272,6 +272,7 @@ int QtFrameWindow::OpenPreview(CView& view, const CPrintInfo& info) {
         QPainter painter(printer);
         QtDC dc(painter);
         CPrintInfo pageInfo = m_previewInfo;
+        FrameworkTrace("print page");
         m_previewView->OnPrint(&dc, &pageInfo);
     });
     tools->addAction(QString::fromUtf8("印刷..."), this, [this] {

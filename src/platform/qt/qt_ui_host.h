@@ -36,6 +36,7 @@ protected:
 
 private:
     std::map<const CDialog*, QDialog*> m_open;
+    bool m_inLoop = false;
 };
 
 // "Description|pattern|...||" as Qt file-dialog filters ("Description (pattern)").

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+
+#include "app/main_frame.h"
+#include "app/resource_ids.h"
+#include "qt_app/app_run.h"
+
+namespace {
+
+unsigned IdOf(const QAction* a) {
+    return a->property("qeltCommandId").toUInt();
+}
+
+struct Item {
+    const char* text;  // nullptr: a separator
+    unsigned id;
+};
+
+TEST(Window, MenuBarHoldsTheThreeMenusInOrder) {
+    AppRun run;
+    ASSERT_TRUE(run.Start());
+    QMenuBar* bar = qobject_cast<QMenuBar*>(run.Window()->menuWidget());
+    ASSERT_NE(bar, nullptr);
+    struct Menu {
+        const char* title;
+        std::vector<Item> items;
+    };
+    const Menu menus[] = {
+        {"ﾌｧｲﾙ(&F)",
+         {{"データ取り込み(&N)\tCtrl+N", 57600},
+          {nullptr, 0},
+          {"既存のファイルを開く(&O)...\tCtrl+O", 32778},
+          {"上書き保存(&S)\tCtrl+S", 32779},
+          {"名前を付けて保存(&A)...", 32780},
+          {nullptr, 0},
+          {"注釈設定", 32781},
+          {nullptr, 0},
+          {"環境設定", 32774},
+          {nullptr, 0},
+          {"印刷(&P)...\tCtrl+P", 57607},
+          {"印刷ﾌﾟﾚﾋﾞｭｰ(&V)", 57609},
+          {"ﾌﾟﾘﾝﾀの設定(&R)...", 57606},
+          {nullptr, 0},
+          {"ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", 57665}}},
+        {"表示(&V)", {{"ﾂｰﾙ ﾊﾞｰ(&T)", 59392}}},
+        {"ﾍﾙﾌﾟ(&H)", {{"QeltPrint のﾊﾞｰｼﾞｮﾝ情報(&A)...", 57664}}},
+    };
+    const QList<QAction*> tops = bar->actions();
+    ASSERT_EQ(tops.size(), 3);
+    for (int m = 0; m < 3; ++m) {
+        SCOPED_TRACE(menus[m].title);
+        EXPECT_EQ(tops[m]->text(), QString::fromUtf8(menus[m].title));
+        QMenu* menu = tops[m]->menu();
+        ASSERT_NE(menu, nullptr);
+        const QList<QAction*> items = menu->actions();
+        ASSERT_EQ(static_cast<std::size_t>(items.size()), menus[m].items.size());
+        for (int i = 0; i < items.size(); ++i) {
+            const Item& want = menus[m].items[i];
+            SCOPED_TRACE(i);
+            EXPECT_EQ(items[i]->isSeparator(), want.text == nullptr);
+            if (want.text) {
+                EXPECT_EQ(items[i]->text(), QString::fromUtf8(want.text));
+                EXPECT_EQ(IdOf(items[i]), want.id);
+                // Menu items carry no key of their own: the window's shortcuts do, menu or not.
+                EXPECT_TRUE(items[i]->shortcut().isEmpty());
+            }
+        }
+    }
+}
+
+TEST(Window, ToolbarHasSevenButtonsTwoSeparatorsAndTheShortTips) {
+    AppRun run;
+    ASSERT_TRUE(run.Start());
+    QToolBar* bar = run.Window()->ToolBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isMovable());
+    EXPECT_FALSE(bar->isFloatable());
+    EXPECT_EQ(run.Window()->toolBarArea(bar), Qt::TopToolBarArea);
+    EXPECT_EQ(bar->iconSize(), QSize(16, 15));
+    const Item want[] = {{"新規取込", 57600}, {"開く", 32778}, {"保存", 32779},
+                         {"注釈", 32781},     {"印刷", 57607}, {nullptr, 0},
+                         {"設定", 32772},     {nullptr, 0},    {"終了", 32771}};
+    std::vector<QAction*> got;
+    for (QAction* a : bar->actions())
+        if (a->isSeparator() || IdOf(a))
+            got.push_back(a);
+    ASSERT_EQ(got.size(), std::size(want));
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i]->isSeparator(), want[i].text == nullptr);
+        if (want[i].text) {
+            EXPECT_EQ(IdOf(got[i]), want[i].id);
+            EXPECT_EQ(got[i]->toolTip(), QString::fromUtf8(want[i].text));
+            EXPECT_FALSE(got[i]->icon().isNull());
+        }
+    }
+}
+
+TEST(Window, LaunchSwitchMakesAToolWindowWithoutMenuBarWhoseKeysStillWork) {
+    struct Row {
+        const char* name;
+        const char* args;
+        bool tool;
+    };
+    const Row rows[] = {
+        {"no switch", "", false},
+        {"-D", " -D", true},
+        {"-d", " -d", true},
+        {"quoted", " \"-D\"", true},
+        {"with a file", " -D x.csv", false},
+        {"tab", "\t-D", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        AppRun run;
+        ASSERT_TRUE(WriteBytes(run.DataPath(), QeltFile(5.0)));
+        // After the switch joined to a file name, that file opens (and fails) as data.
+        ASSERT_TRUE(run.Start(row.args));
+        QtFrameWindow* w = run.Window();
+        ASSERT_NE(w, nullptr);
+        const Qt::WindowFlags f = w->windowFlags();
+        EXPECT_EQ(static_cast<CMainFrame*>(run.app->m_pMainWnd)->IsToolWindowMode(), row.tool);
+        EXPECT_EQ((f & Qt::WindowType_Mask) == Qt::Tool, row.tool);
+        EXPECT_TRUE(f & Qt::WindowTitleHint);
+        EXPECT_EQ(bool(f & Qt::WindowCloseButtonHint), !row.tool);
+        EXPECT_EQ(bool(f & Qt::WindowMinimizeButtonHint), !row.tool);
+        EXPECT_EQ(bool(f & Qt::WindowMaximizeButtonHint), !row.tool);
+        EXPECT_EQ(w->menuWidget() != nullptr, !row.tool);
+        EXPECT_EQ(w->frameGeometry(), QRect(50, 20, 430, 570));
+        ASSERT_EQ(w->ShortcutActions().size(), 4u);
+        for (QAction* a : w->ShortcutActions()) {
+            EXPECT_TRUE(w->actions().contains(a));
+            EXPECT_EQ(a->shortcutContext(), Qt::WindowShortcut);
+        }
+    }
+}
+
+TEST(Window, ViewMenuItemHidesAndShowsTheToolbarWithItsCheckMark) {
+    AppRun run;
+    ASSERT_TRUE(run.Start());
+    QMenu* viewMenu = qobject_cast<QMenuBar*>(run.Window()->menuWidget())->actions()[1]->menu();
+    QAction* item = viewMenu->actions()[0];
+    for (bool shown : {false, true, false}) {
+        run.Command(ID_VIEW_TOOLBAR);
+        run.Window()->UpdateMenu(viewMenu);
+        EXPECT_EQ(run.Window()->ToolBar()->isVisibleTo(run.Window()), shown);
+        EXPECT_TRUE(item->isCheckable());
+        EXPECT_EQ(item->isChecked(), shown);
+    }
+}
+
+TEST(Window, AboutBoxShowsItsTemplateAndClosesWithOk) {
+    AppRun run;
+    ASSERT_TRUE(run.Start());
+    QStringList texts;
+    QString caption;
+    bool hasIcon = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        caption = box->windowTitle();
+        for (QLabel* l : box->findChildren<QLabel*>()) {
+            if (!l->pixmap().isNull())
+                hasIcon = true;
+            else
+                texts << l->text();
+        }
+        for (QPushButton* b : box->findChildren<QPushButton*>())
+            if (b->text() == "OK")
+                b->click();
+    });
+    run.Command(ID_APP_ABOUT);  // returns once OK has ended the box
+    EXPECT_EQ(caption, QString::fromUtf8("QeltPrintのﾊﾞｰｼﾞｮﾝ情報"));
+    EXPECT_TRUE(hasIcon);
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0], "QeltPrint Version 1.0");
+    EXPECT_FALSE(texts[1].isEmpty());
+}
+
+TEST(Window, EveryCloseRequestEndsTheRunAndWritesTheSettings) {
+    struct Row {
+        const char* name;
+        std::function<void(AppRun&)> close;
+    };
+    const Row rows[] = {
+        {"close box", [](AppRun& r) { r.Window()->close(); }},
+        {"exit command", [](AppRun& r) { r.Command(ID_APP_EXIT); }},
+        {"quit button",
+         [](AppRun& r) {
+             r.Command(ID_QUIT);
+             // Queued: the command has returned and the window is still there.
+             EXPECT_NE(r.app->m_pMainWnd, nullptr);
+             AppRun::Pump();
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        AppRun run;
+        const std::string data = run.folder.File("measure.csv");
+        ASSERT_TRUE(WriteBytes(run.SettingsPath(), SettingsFile(data, "Run", run.folder.Path())));
+        ASSERT_TRUE(run.Start());
+        ASSERT_EQ(std::remove(run.SettingsPath().c_str()), 0);
+        row.close(run);
+        EXPECT_EQ(run.app->m_pMainWnd, nullptr);
+        EXPECT_LT(run.Index("frame destroyed"), run.Index("document destroyed"));
+        bool found = false;
+        const std::string saved = ReadBytes(run.SettingsPath(), &found);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(saved, SettingsFile(data, "Run", run.folder.Path()));
+    }
+}
+
+}  // namespace
