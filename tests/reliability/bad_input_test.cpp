@@ -304,4 +304,39 @@ TEST_F(BadInputTest, SettingsWithEachLineDamaged) {
     }
 }
 
+// A settings file that is no regular file is neither waited on when loading nor replaced when
+// saving: the defaults hold, and the pipe or folder is still there afterwards.
+TEST_F(BadInputTest, SettingsPathThatIsNoFile) {
+    struct Row {
+        const char* name;
+        Maker make;
+        bool (*still)(const struct stat&);
+    };
+    const Row rows[] = {
+        {"named pipe", [](const std::string& p) { return ::mkfifo(p.c_str(), 0644) == 0 ? 1 : 0; },
+         [](const struct stat& st) { return S_ISFIFO(st.st_mode) != 0; }},
+        {"folder", [](const std::string& p) { return ::mkdir(p.c_str(), 0755) == 0 ? 1 : 0; },
+         [](const struct stat& st) { return S_ISDIR(st.st_mode) != 0; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(row.make(IniPath()), 1);
+        {
+            ::signal(SIGALRM, OnBlockedRead);
+            ::alarm(20);
+            CQeltPrintDoc doc;
+            EXPECT_EQ(doc.Current().title, "QELT Data Print");
+            EXPECT_EQ(doc.Current().widths[0], 2);
+            doc.SaveSettings();
+            ::alarm(0);
+            ::signal(SIGALRM, SIG_DFL);
+        }
+        struct stat st;
+        ASSERT_EQ(::lstat(IniPath().c_str(), &st), 0);
+        EXPECT_TRUE(row.still(st));
+        EXPECT_EQ(Names(), std::vector<std::string>({"qeltprint.ini"}));
+        ::remove(IniPath().c_str());
+    }
+}
+
 }  // namespace
