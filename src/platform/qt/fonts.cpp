@@ -13,10 +13,13 @@ double ScreenLogicalDpiY() {
 
 QFont FontWithFallbacks(const QString& face, int pixelHeight) {
     QFont font;
-    font.setFamilies({face, QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
-                      QStringLiteral("sans-serif")});
+    QStringList families = {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
+                            QStringLiteral("sans-serif")};
+    if (!face.isEmpty())
+        families.prepend(face);
+    font.setFamilies(families);
     font.setStyleHint(QFont::SansSerif);
-    // Drawn as the original device drew: whole pixels, no smoothing.
+    // Whole pixels without smoothing, like the lines.
     font.setStyleStrategy(QFont::NoAntialias);
     font.setPixelSize(pixelHeight > 0 ? pixelHeight : 1);
     return font;

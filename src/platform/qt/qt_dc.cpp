@@ -93,6 +93,7 @@ void QtDC::Init(const QRect& visible, const QSize& pageSize) {
     pen.pen = QPen(Qt::black, 0);
     m_pen = Add(pen);
     m_font = CreatePointFont(100, std::string());
+    m_painter.setFont(m_objects.back().font);
     m_painter.setPen(pen.pen);
 }
 
@@ -138,7 +139,8 @@ CDC::Handle QtDC::CreatePointFont(int pointSize, const std::string& faceName) {
     object.height = std::max(TruncToInt32(m_screenDpi * pointSize / 720.0), 1);
     object.font = FontWithFallbacks(
         QString::fromUtf8(faceName.data(), static_cast<int>(faceName.size())), object.height);
-    object.ascent = QFontMetrics(object.font, m_painter.device()).ascent();
+    // The metrics are taken at the first text: a font that draws nothing loads no font file.
+    object.ascent = -1;
     return Add(object);
 }
 
@@ -182,7 +184,7 @@ void QtDC::LineTo(int x, int y) {
 }
 
 void QtDC::TextOut(int x, int y, const char* text, int count) {
-    const Object* font = Find(m_font, Object::kFont);
+    Object* font = Find(m_font, Object::kFont);
     if (!text || count <= 0 || !font)
         return;
     // A line of text lies within its height below y, and no character of it is wider than two
@@ -192,6 +194,8 @@ void QtDC::TextOut(int x, int y, const char* text, int count) {
     if (top > m_clipBottom || top + font->height < m_clipTop || x > m_clipRight ||
         x + widest < m_clipLeft)
         return;
+    if (font->ascent < 0)
+        font->ascent = QFontMetrics(font->font, m_painter.device()).ascent();
     const QPen linePen = m_painter.pen();
     m_painter.setPen(QPen(Qt::black));
     m_painter.drawText(QPointF(x, top + font->ascent), QString::fromUtf8(text, count));

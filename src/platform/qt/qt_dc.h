@@ -46,7 +46,7 @@ private:
         QPen pen;
         QFont font;
         int height = 0;  // font: the height in device units
-        int ascent = 0;  // font: from the top of the text to its baseline
+        int ascent = 0;  // font: from the top of the text to its baseline; -1 until needed
     };
 
     void Init(const QRect& visible, const QSize& pageSize);

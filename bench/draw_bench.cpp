@@ -1,0 +1,100 @@
+// Import of the example measurement plus one drawing of the graph, on the recording device and
+// on an image in both layouts, and the whole PNG page.
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <string>
+
+#include "document/qelt_print_doc.h"
+#include "platform/cmdline.h"
+#include "platform/qt/export_png.h"
+#include "platform/qt/qt_dc.h"
+#include "platform/recording_dc.h"
+#include "view/qelt_print_view.h"
+
+namespace {
+
+const std::string kExample = std::string(QELT_EXAMPLES) + "/qelt_data.csv";
+
+// One document and view for the run; no program path, so no settings file is read or written.
+struct Scene {
+    Scene() {
+        SetProcessCommandLine(std::string());
+        view.SetDocument(&doc);
+    }
+    void Import(benchmark::State& state) {
+        if (!doc.ImportDataFile(kExample))
+            state.SkipWithError("the example measurement cannot be imported");
+        view.OnInitialUpdate();
+    }
+    CQeltPrintDoc doc;
+    CQeltPrintView view;
+};
+
+void BM_ImportAndDrawRecording(benchmark::State& state) {
+    Scene scene;
+    for (auto _ : state) {
+        scene.Import(state);
+        RecordingDC dc;
+        scene.view.OnDraw(&dc);
+        benchmark::DoNotOptimize(dc.Calls().data());
+    }
+}
+BENCHMARK(BM_ImportAndDrawRecording);
+
+// Arg 0: the screen picture on 430 x 500; arg 1: the printed page on 2480 x 3508.
+void BM_ImportAndDrawImage(benchmark::State& state) {
+    Scene scene;
+    const bool page = state.range(0) == 1;
+    QImage image(page ? 2480 : 430, page ? 3508 : 500, QImage::Format_RGB32);
+    CPrintInfo info;
+    for (auto _ : state) {
+        scene.Import(state);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QtDC dc(painter);
+        if (page)
+            scene.view.OnBeginPrinting(&dc, &info);
+        scene.view.OnDraw(&dc);
+        if (page)
+            scene.view.OnEndPrinting(&dc, &info);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_ImportAndDrawImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_PngPage(benchmark::State& state) {
+    Scene scene;
+    scene.Import(state);
+    CPrintInfo info;
+    scene.view.OnBeginPrinting(nullptr, &info);
+    for (auto _ : state) {
+        QByteArray png;
+        EncodePng(
+            2480, 3508, 300, [&scene](QtDC& dc) { scene.view.OnDraw(&dc); }, png);
+        benchmark::DoNotOptimize(png.constData());
+    }
+    scene.view.OnEndPrinting(nullptr, &info);
+}
+BENCHMARK(BM_PngPage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    char name[] = "draw_bench";
+    char* qtArgv[] = {name, nullptr};
+    QGuiApplication app(qtArgc, qtArgv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
