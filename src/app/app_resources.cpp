@@ -92,7 +92,7 @@ const ToolbarResource kToolbars[] = {
 const DialogControl kAboutControls[] = {
     {DialogControl::kIcon, IDC_STATIC, "128", 11, 17, 20, 20},
     {DialogControl::kStaticNoPrefix, IDC_STATIC, "QeltPrint Version 1.0", 40, 10, 75, 8},
-    {DialogControl::kStatic, IDC_STATIC, "周波数特性の記録と印刷", 40, 25, 85, 8},
+    {DialogControl::kStatic, IDC_STATIC, "周波数特性の印刷", 40, 25, 85, 8},
     {DialogControl::kDefPushButton, IDOK, "OK", 130, 10, 50, 14},
 };
 

@@ -151,7 +151,11 @@ int QtUiHost::RunModalDialog(CDialog& dialog) {
     const QFont font = DialogFont(*t);
     box.setFont(font);
     const QFontMetrics metrics(font);
-    const int cw = metrics.averageCharWidth();
+    // The average width of the Latin letters, as dialog units have always been measured: the
+    // font's own average says little for a font made mostly of wide characters.
+    const int letters = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int cw = (letters / 26 + 1) / 2;
     const int ch = metrics.height();
     box.setFixedSize(DialogUnitsX(t->cx, cw), DialogUnitsY(t->cy, ch));
     for (std::size_t i = 0; i < t->controlCount; ++i) {
