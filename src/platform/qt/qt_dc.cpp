@@ -187,11 +187,13 @@ void QtDC::TextOut(int x, int y, const char* text, int count) {
     Object* font = Find(m_font, Object::kFont);
     if (!text || count <= 0 || !font)
         return;
-    // A line of text lies within its height below y, and no character of it is wider than two
-    // heights: text that cannot reach the device is not laid out at all.
+    // A line of text lies within about its height below y (a fallback face may reach a little
+    // above or below that), and no character of it is wider than two heights: text that cannot
+    // reach the visible part is not laid out at all.
     const double top = y;
-    const double widest = 2.0 * font->height * count;
-    if (top > m_clipBottom || top + font->height < m_clipTop || x > m_clipRight ||
+    const double height = font->height;
+    const double widest = 2.0 * height * count;
+    if (top - height > m_clipBottom || top + 2.0 * height < m_clipTop || x > m_clipRight ||
         x + widest < m_clipLeft)
         return;
     if (font->ascent < 0)
