@@ -139,7 +139,7 @@ TEST_F(ExportTest, PngIsThePageAt300Dpi) {
     EXPECT_EQ(image.pixel(10, 10), qRgb(255, 255, 255));
 }
 
-TEST_F(ExportTest, ScreenLayoutIsTheWindowsPicture) {
+TEST_F(ExportTest, ScreenLayoutIsTheWindowPicture) {
     WriteData(m_dir.File("m.csv"));
     const Outcome r =
         Run({"--export", m_dir.File("out.png"), "--layout", "screen", m_dir.File("m.csv")});
