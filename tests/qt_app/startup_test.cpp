@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDropEvent>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QToolBar>
+#include <QUrl>
 
 #include "app/main_frame.h"
 #include "app/resource_ids.h"
@@ -120,6 +124,28 @@ TEST(Startup, GenericOpenReadsTheChosenFileAsData) {
     EXPECT_EQ(run.Doc()->IsDataValid(), 1);
     EXPECT_EQ(run.View()->ScaleBottom(), -80.0);
     EXPECT_EQ(run.View()->Record().fileName, run.host.chosen);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Startup, DroppedFileOpensAsData) {
+    AppRun run;
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.Window()->acceptDrops());
+    const std::string file = run.folder.File("dropped.csv");
+    ASSERT_TRUE(WriteBytes(file, QeltFile(55.0)));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(run.Window(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(run.Window(), &drop);
+    EXPECT_EQ(run.Doc()->IsDataValid(), 1);
+    EXPECT_EQ(run.View()->ScaleBottom(), -30.0);
+    EXPECT_EQ(run.View()->Record().fileName, file);
 }
 
 }  // namespace

@@ -21,6 +21,12 @@ bool HasDisplay() {
 }  // namespace
 
 int RunWindow(int argc, char** argv, const ProgramOptions&) {
+    if (!HasDisplay()) {
+        std::fprintf(stderr,
+                     "qeltprint: no display to open the window on; qeltprint --export OUT "
+                     "renders the page without one\n");
+        return 1;
+    }
     QApplication qtApp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);  // the frame's close ends the loop
     QtUiHost host;
@@ -42,10 +48,8 @@ int RunDirectPrint(const ProgramOptions&) {
         if (std::string(step) == "print page")
             printed = 1;
     });
-    CFrameWnd* frame = nullptr;
     // The command line says "--print": the framework prints and ends without a loop.
     theApp.InitInstance();
-    (void)frame;
     int ok = 0;
     if (CFrameWnd* main = AfxGetMainWnd())
         if (QtFrameWindow* window = WindowOf(main))
