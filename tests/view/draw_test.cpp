@@ -294,17 +294,18 @@ TEST_F(ViewTest, ExtremeLevelsAndFrequenciesDrawWithoutOverflow) {
     }
 }
 
-TEST_F(ViewTest, LevelLabelsSaturateFromAnyBottom) {
-    // A span between two infinite frequencies is NaN: the division label reads 0.
+TEST_F(ViewTest, NaNSpanAndTopOfTheRange) {
+    // A span between two equal infinite frequencies is NaN: the division label reads 0. Levels at
+    // the 32-bit limit put the top label at the highest multiple of 10 in range.
     std::vector<std::string> freqs(251, "1");
     freqs[0] = "1e400";
     freqs[250] = "1e400";
     ASSERT_EQ(Load(freqs, std::vector<std::string>(251, "2147483647")), 1);
-    std::string label;
-    m_doc->GetHzPerDivLabel(label);
-    EXPECT_EQ(label, "0");
     const std::vector<Placed> texts = TextsOf(Draw());
+    ASSERT_EQ(texts.size(), 22u);
+    EXPECT_EQ(texts[3].text, "2147483540db");
     EXPECT_EQ(texts[13].text, "2147483640db");
+    EXPECT_EQ(texts[17].text, "0Hz/div");
 }
 
 }  // namespace
