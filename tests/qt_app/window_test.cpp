@@ -4,12 +4,15 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 
 #include "app/main_frame.h"
 #include "app/resource_ids.h"
+#include "platform/qt/printer.h"
 #include "qt_app/app_run.h"
 
 namespace {
@@ -139,6 +142,15 @@ TEST(Window, LaunchSwitchMakesAToolWindowWithoutMenuBarWhoseKeysStillWork) {
             EXPECT_TRUE(w->actions().contains(a));
             EXPECT_EQ(a->shortcutContext(), Qt::WindowShortcut);
         }
+        // Ctrl+N imports again, menu bar or not.
+        const auto imports = [&run] {
+            return std::count(run.trace.begin(), run.trace.end(), std::string("new document"));
+        };
+        const auto before = imports();
+        for (QAction* a : w->ShortcutActions())
+            if (a->shortcut() == QKeySequence(QStringLiteral("Ctrl+N")))
+                a->trigger();
+        EXPECT_EQ(imports(), before + 1);
     }
 }
 
@@ -183,6 +195,21 @@ TEST(Window, AboutBoxShowsItsTemplateAndClosesWithOk) {
     ASSERT_EQ(texts.size(), 2);
     EXPECT_EQ(texts[0], "QeltPrint Version 1.0");
     EXPECT_FALSE(texts[1].isEmpty());
+}
+
+TEST(Window, PrinterSetupKeepsThePrinterAt300Dpi) {
+    AppRun run;
+    ASSERT_TRUE(run.Start());
+    QString title;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            title = box->windowTitle();
+            box->close();
+        }
+    });
+    run.Command(ID_FILE_PRINT_SETUP);
+    EXPECT_EQ(title, QString::fromUtf8("ﾌﾟﾘﾝﾀの設定"));
+    EXPECT_EQ(SharedPrinter().resolution(), 300);
 }
 
 TEST(Window, EveryCloseRequestEndsTheRunAndWritesTheSettings) {
