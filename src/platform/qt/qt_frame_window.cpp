@@ -13,6 +13,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -207,6 +208,12 @@ void QtFrameWindow::ShowState(int cmdShow) {
             show();
             break;
     }
+    PlaceFrame();
+    // A window manager may add its decorations only once the window is mapped.
+    QTimer::singleShot(0, this, &QtFrameWindow::PlaceFrame);
+}
+
+void QtFrameWindow::PlaceFrame() {
     if (!m_wantedFrame.isNull() && !isMaximized() && !isMinimized() &&
         frameGeometry() != m_wantedFrame)
         SetFrameGeometry(m_wantedFrame.x(), m_wantedFrame.y(), m_wantedFrame.width(),

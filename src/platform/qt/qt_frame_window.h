@@ -54,6 +54,8 @@ protected:
 
 private:
     QAction* CommandAction(const QString& text, unsigned id);
+    // Brings the frame, decorations included, to the place and size the frame asked for.
+    void PlaceFrame();
 
     CFrameWnd* m_frame;
     QStackedWidget* m_stack;
