@@ -18,7 +18,11 @@ std::string UsageText() {
            "file as new data. -D starts it as a tool window.\n"
            "--export renders the printed page (or with --layout screen the screen picture) to\n"
            "OUT, a .pdf, .png or .svg file, without a window.\n"
-           "--print prints the page on the default printer without a dialog.\n";
+           "--layout screen writes .png or .svg only.\n"
+           "--print prints the page on the default printer without a dialog.\n"
+           "\n"
+           "Exit status: 0 done, 1 bad arguments, 2 FILE cannot be imported (missing,\n"
+           "unreadable, or a data line missing or empty), 3 OUT cannot be written.\n";
 }
 
 int ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& options,
