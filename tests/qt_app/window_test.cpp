@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <algorithm>
 
+#include "app/about_dlg.h"
 #include "app/main_frame.h"
 #include "app/resource_ids.h"
 #include "platform/qt/printer.h"
@@ -195,6 +196,32 @@ TEST(Window, AboutBoxShowsItsTemplateAndClosesWithOk) {
     ASSERT_EQ(texts.size(), 2);
     EXPECT_EQ(texts[0], "QeltPrint Version 1.0");
     EXPECT_FALSE(texts[1].isEmpty());
+}
+
+TEST(Window, AboutBoxEndsWithOkOrItsCloseBox) {
+    AppRun run;
+    ASSERT_TRUE(run.Start());
+    struct Row {
+        const char* name;
+        bool clickOk;
+        int result;
+    };
+    const Row rows[] = {{"OK button", true, IDOK}, {"close box", false, IDCANCEL}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTimer::singleShot(0, [&row] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            if (!row.clickOk)
+                box->close();
+            for (QPushButton* b : box->findChildren<QPushButton*>())
+                if (row.clickOk && b->text() == "OK")
+                    b->click();
+        });
+        CAboutDlg about;
+        EXPECT_EQ(about.DoModal(), row.result);
+    }
 }
 
 TEST(Window, PrinterSetupKeepsThePrinterAt300Dpi) {
