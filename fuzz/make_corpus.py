@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of every harness into fuzz/corpus/<harness>/.
 
+Files named by a hash beside the seeds are inputs that long fuzzing runs found to reach new
+code, merged in with libFuzzer's -merge=1; this script leaves them alone.
+
 The seeds are small files that reach the interesting paths at once: valid measurement files
 and saved data files, every kind of line end, damaged lines, the numbers that conversions get
 wrong, and settings files with each line damaged in turn. Run it again after changing a seed;
 the files it writes are committed.
 """
 import os
-import shutil
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CORPUS = os.path.join(HERE, "corpus")
@@ -124,8 +126,7 @@ def command_line_seeds():
 
 def write(harness, seeds):
     folder = os.path.join(CORPUS, harness)
-    shutil.rmtree(folder, ignore_errors=True)
-    os.makedirs(folder)
+    os.makedirs(folder, exist_ok=True)
     for name, data in seeds.items():
         with open(os.path.join(folder, name), "wb") as f:
             f.write(data)
