@@ -3,6 +3,7 @@
 # replays the committed corpus through each, then fuzzes every harness for a bounded time, all
 # harnesses at once. Fails on any crash, sanitizer report, leak or timeout.
 #   FUZZ_SECONDS     time per harness (default 60)
+#   FUZZ_LOGS        name of the log folder inside the build folder (default smoke)
 #   FUZZ_BUILD_JOBS  parallel compile jobs (default: every core)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,7 +22,7 @@ done
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-logs="$build/smoke"
+logs="$build/${FUZZ_LOGS:-smoke}"
 rm -rf "$logs"
 mkdir -p "$logs"
 

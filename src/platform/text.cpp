@@ -94,6 +94,14 @@ int TruncToInt32(double value) {
     return static_cast<int>(value);
 }
 
+int SaturateToInt32(std::int64_t value) {
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
 std::string FormatDecimal(int value) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%d", value);

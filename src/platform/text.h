@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Number conversions that behave the same in every locale: the decimal point is always '.',
@@ -15,6 +16,9 @@ double TextToDouble(const char* text);
 
 // Truncates toward zero and saturates to the 32-bit range; NaN gives 0.
 int TruncToInt32(double value);
+
+// Brings a 64-bit value into the 32-bit range.
+int SaturateToInt32(std::int64_t value);
 
 // The "%d" text of a value.
 std::string FormatDecimal(int value);

@@ -1,6 +1,5 @@
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 #include <string>
 
 #include "platform/text.h"
@@ -27,18 +26,10 @@ const char* const kNoDataNotice[] = {
     "正しく行なわれません。",
 };
 
-int Saturate(std::int64_t value) {
-    if (value > std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    if (value < std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
-
 // a + b × num / den in 64 bits, truncated toward zero; positions built from the font height
 // stay in range whatever height a device reports.
 int Offset(int a, int b, int num, int den) {
-    return Saturate(std::int64_t{a} + (std::int64_t{b} * num) / den);
+    return SaturateToInt32(std::int64_t{a} + (std::int64_t{b} * num) / den);
 }
 
 void Text(CDC& dc, int x, int y, const std::string& text) {
@@ -51,29 +42,29 @@ void CQeltPrintView::OnDraw(CDC* pDC) {
     CDC& dc = *pDC;
     CQeltPrintDoc* doc = GetDocument();
 
-    // 1, 2: the pens. The printing factor is taken in 64 bits, so a width near the 32-bit limit
+    // The pens. The printing factor is taken in 64 bits, so a width near the 32-bit limit
     // saturates instead of overflowing.
     int w[3];
     for (int i = 0; i < 3; ++i)
-        w[i] = m_printing == 1 ? Saturate(std::int64_t{m_record.widths[i]} * 30 / 10)
+        w[i] = m_printing == 1 ? SaturateToInt32(std::int64_t{m_record.widths[i]} * 30 / 10)
                                : m_record.widths[i];
     const CDC::Handle framePen = dc.CreateSolidPen(w[0], m_record.colors[0]);
     const CDC::Handle gridPen = dc.CreateSolidPen(w[1], m_record.colors[1]);
     const CDC::Handle tracePen = dc.CreateSolidPen(w[2], m_record.colors[2]);
     const CDC::Handle oldPen = dc.SelectPen(framePen);
 
-    // 3: the label font.
+    // The label font.
     const CDC::Handle font = dc.CreatePointFont(FontPointSize(), kLabelFace);
     const CDC::Handle oldFont = dc.SelectFont(font);
     const int h = dc.GetFontHeight(font);
 
-    // 4, 5: title and date.
+    // Title and date.
     Text(dc, ColumnX(0), Offset(RowY(11), -h, 8, 10), m_record.title);
     doc->GetDateText(m_dateText);
     Text(dc, ColumnX(0), Offset(RowY(10), -h, 15, 10), m_dateText);
 
     if (doc->IsDataValid()) {
-        // 7, 8: the inner grid lines; rows and columns 0 and 10 belong to the frame.
+        // The inner grid lines; rows and columns 0 and 10 belong to the frame.
         dc.SelectPen(gridPen);
         for (int j = 1; j <= 9; ++j) {
             dc.MoveTo(ColumnX(0), RowY(j));
@@ -84,45 +75,49 @@ void CQeltPrintView::OnDraw(CDC* pDC) {
             dc.LineTo(ColumnX(i), RowY(10));
         }
 
-        // 9: the level division.
+        // The level division.
         Text(dc, ColumnX(9), Offset(RowY(10), -h, 15, 10), "10db/div");
 
-        // 10: the level labels from the bottom row up. v is widened so that eleven steps of 10
+        // The level labels from the bottom row up. v is widened so that eleven steps of 10
         // from any bottom cannot overflow; each label saturates to the 32-bit range.
         const int labelX =
-            Saturate((std::int64_t{ColumnX(10)} * 15 + std::int64_t{ColumnX(11)} * 5) / 20);
+            SaturateToInt32((std::int64_t{ColumnX(10)} * 15 + std::int64_t{ColumnX(11)} * 5) / 20);
         std::int64_t v = TruncToInt32(m_scaleBottom);
         for (int j = 0; j <= 10; ++j) {
-            Text(dc, labelX, Offset(RowY(j), -h, 5, 10), FormatDecimal(Saturate(v)) + "db");
+            Text(dc, labelX, Offset(RowY(j), -h, 5, 10), FormatDecimal(SaturateToInt32(v)) + "db");
             v = v + 10;
         }
 
-        // 11: the frequency labels, each half a division left of its grid line.
+        // The frequency labels, each half a division left of its grid line.
         const int freqY = Offset(RowY(0), h, 8, 10);
         std::string label;
         doc->GetStartFreqLabel(label);
-        Text(dc, Saturate((std::int64_t{ColumnX(0)} * 10 + std::int64_t{ColumnX(-1)} * 10) / 20),
+        Text(dc,
+             SaturateToInt32((std::int64_t{ColumnX(0)} * 10 + std::int64_t{ColumnX(-1)} * 10) / 20),
              freqY, label);
         doc->GetMidFreqLabel(label);
-        Text(dc, Saturate((std::int64_t{ColumnX(5)} * 10 + std::int64_t{ColumnX(4)} * 10) / 20),
+        Text(dc,
+             SaturateToInt32((std::int64_t{ColumnX(5)} * 10 + std::int64_t{ColumnX(4)} * 10) / 20),
              freqY, label);
         doc->GetEndFreqLabel(label);
-        Text(dc, Saturate((std::int64_t{ColumnX(10)} * 10 + std::int64_t{ColumnX(9)} * 10) / 20),
+        Text(dc,
+             SaturateToInt32((std::int64_t{ColumnX(10)} * 10 + std::int64_t{ColumnX(9)} * 10) / 20),
              freqY, label);
 
-        // 12: the frequency division.
+        // The frequency division.
         doc->GetHzPerDivLabel(label);
-        Text(dc, Saturate((std::int64_t{ColumnX(10)} * 7 + std::int64_t{ColumnX(9)} * 13) / 20),
+        Text(dc,
+             SaturateToInt32((std::int64_t{ColumnX(10)} * 7 + std::int64_t{ColumnX(9)} * 13) / 20),
              RowY(-1), label + "Hz/div");
 
-        // 13: the trace, 251 levels in table order, unclipped.
+        // The trace, 251 levels in table order, unclipped.
         dc.SelectPen(tracePen);
         doc->ResetTraceCursor();
         dc.MoveTo(PointX(0), LevelY(doc->NextTraceLevel()));
         for (int k = 1; k <= 250; ++k) dc.LineTo(PointX(k), LevelY(doc->NextTraceLevel()));
     }
 
-    // 14, 18: the frame, over the trace and the grid.
+    // The frame, over the trace and the grid.
     dc.SelectPen(framePen);
     dc.MoveTo(ColumnX(0), RowY(0));
     dc.LineTo(ColumnX(10), RowY(0));
@@ -132,7 +127,7 @@ void CQeltPrintView::OnDraw(CDC* pDC) {
 
     const int step = (RowY(0) - RowY(1)) / 2;
     if (doc->IsDataValid()) {
-        // 15: the annotation block below the graph.
+        // The annotation block below the graph.
         const int x = ColumnX(0);
         int y = RowY(-1);
         y += step;
@@ -144,7 +139,7 @@ void CQeltPrintView::OnDraw(CDC* pDC) {
         y += 2 * step;
         Text(dc, x, y, m_record.hasFileName == 1 ? m_record.fileName : std::string("New Data"));
     } else {
-        // 19: the notice.
+        // The notice.
         const int x = (ColumnX(1) + ColumnX(0)) / 2;
         int y = RowY(9);
         for (const char* line : kNoDataNotice) {
@@ -153,7 +148,7 @@ void CQeltPrintView::OnDraw(CDC* pDC) {
         }
     }
 
-    // 16, 17: give the device its own objects back and release ours.
+    // Give the device its own objects back and release ours.
     dc.SelectPen(oldPen);
     dc.SelectFont(oldFont);
     dc.DeleteObject(font);

@@ -1,5 +1,4 @@
 #include <cstdint>
-#include <limits>
 
 #include "platform/text.h"
 #include "view/qelt_print_view.h"
@@ -17,16 +16,6 @@ struct Layout {
 const Layout kScreen = {50, 370, 30, 80};
 const Layout kPrinting = {370, 2400, 170, 450};
 
-// Every position is worked out in 64 bits and brought back into the 32-bit range at the end,
-// so no argument and no level, however extreme, can overflow the arithmetic.
-int Saturate(std::int64_t value) {
-    if (value > std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    if (value < std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
-
 }  // namespace
 
 CQeltPrintView::CQeltPrintView() : m_record(), m_scaleBottom(0.0), m_dateText(), m_printing(0) {}
@@ -35,14 +24,16 @@ static const Layout& LayoutOf(int printing) {
     return printing ? kPrinting : kScreen;
 }
 
+// Every position is worked out in 64 bits and brought back into the 32-bit range at the end,
+// so no argument and no level, however extreme, can overflow the arithmetic.
 int CQeltPrintView::ColumnX(int i) const {
     const Layout& l = LayoutOf(m_printing);
-    return Saturate(std::int64_t{l.x0} + std::int64_t{l.division} * i);
+    return SaturateToInt32(std::int64_t{l.x0} + std::int64_t{l.division} * i);
 }
 
 int CQeltPrintView::RowY(int j) const {
     const Layout& l = LayoutOf(m_printing);
-    return Saturate(std::int64_t{l.y0} - std::int64_t{l.division} * j);
+    return SaturateToInt32(std::int64_t{l.y0} - std::int64_t{l.division} * j);
 }
 
 int CQeltPrintView::FontPointSize() const {
@@ -51,14 +42,14 @@ int CQeltPrintView::FontPointSize() const {
 
 int CQeltPrintView::PointX(int k) const {
     const Layout& l = LayoutOf(m_printing);
-    return Saturate(std::int64_t{l.x0} + ((std::int64_t{k} * l.division) * 10) / 250);
+    return SaturateToInt32(std::int64_t{l.x0} + ((std::int64_t{k} * l.division) * 10) / 250);
 }
 
 int CQeltPrintView::LevelY(double level) const {
     const Layout& l = LayoutOf(m_printing);
     const double d = level - m_scaleBottom;
     const double scaled = ((l.division * d) * 10) / 100;
-    return Saturate(std::int64_t{l.y0} - TruncToInt32(scaled));
+    return SaturateToInt32(std::int64_t{l.y0} - TruncToInt32(scaled));
 }
 
 void CQeltPrintView::OnInitialUpdate() {
