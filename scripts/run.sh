@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs what QeltPrint needs, builds it into build/ and renders the example measurement with
-# the program's default settings to a PDF page and a PNG page image in build/out/.
+# Installs what QeltPrint needs, builds it into build/ and opens its window on the example
+# measurement: examples/qelt_data.csv is placed beside the program as qelt_data.csv, the QELT
+# output file it imports by default, unless one is there already. Arguments go to the program
+# (for instance -D for the tool window). Without a display it renders the example with the
+# program's default settings to a PDF page and a PNG page image in build/out/ instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh
@@ -9,6 +12,18 @@ cmake --build build -j "$(nproc)" --target qeltprint
 
 example=examples/qelt_data.csv
 [ -f "$example" ] || { echo "run.sh: $example is missing" >&2; exit 1; }
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    if [ ! -e build/qelt_data.csv ]; then
+        cp "$example" build/qelt_data.csv
+        echo "Placed $example beside the program as build/qelt_data.csv"
+    fi
+    echo "Opening the QeltPrint window"
+    exec build/qeltprint "$@"
+fi
+
+echo "run.sh: no display (DISPLAY and WAYLAND_DISPLAY are empty), so no window:" \
+     "rendering the example without one instead"
 out="$PWD/build/out"
 mkdir -p "$out"
 
