@@ -228,26 +228,19 @@ void QtFrameWindow::RunCommand(unsigned id) {
 }
 
 void QtFrameWindow::UpdateToolBar() {
-    if (!m_frame || !m_toolBar)
-        return;
-    for (QAction* action : m_toolBar->actions()) {
-        const unsigned id = CommandIdOf(action);
-        if (!id)
-            continue;
-        CCmdUI ui(id);
-        UpdateCommandUI(*m_frame, ui);
-        action->setEnabled(ui.m_enabled);
-        if (ui.m_checked >= 0) {
-            action->setCheckable(true);
-            action->setChecked(ui.m_checked);
-        }
-    }
+    if (m_toolBar)
+        UpdateActions(m_toolBar->actions());
 }
 
 void QtFrameWindow::UpdateMenu(QMenu* menu) {
+    UpdateActions(menu->actions());
+}
+
+// Asks the command route whether each action's command is enabled or checked.
+void QtFrameWindow::UpdateActions(const QList<QAction*>& actions) {
     if (!m_frame)
         return;
-    for (QAction* action : menu->actions()) {
+    for (QAction* action : actions) {
         const unsigned id = CommandIdOf(action);
         if (!id)
             continue;

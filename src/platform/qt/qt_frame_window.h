@@ -53,6 +53,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void UpdateActions(const QList<QAction*>& actions);
     QAction* CommandAction(const QString& text, unsigned id);
     // Brings the frame, decorations included, to the place and size the frame asked for.
     void PlaceFrame();
