@@ -7,18 +7,25 @@ cd "$(dirname "$0")/.."
 scripts/setup-debian.sh
 
 jobs=$(nproc)
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600 | tee "$logs/ctest.log"
 
 if [ "${QELT_SKIP_SANITIZERS:-0}" != 1 ]; then
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQELT_SANITIZE=ON >/dev/null
   cmake --build build-asan -j "$jobs"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS=suppressions="$PWD/scripts/lsan.supp" \
-    ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900
+    ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900 | tee "$logs/ctest-asan.log"
 fi
 
 if [ -x fuzz/run-smoke.sh ] && [ "${QELT_SKIP_FUZZ:-0}" != 1 ]; then
-  fuzz/run-smoke.sh
+  fuzz/run-smoke.sh | tee "$logs/fuzz.log"
 fi
+
+# One closing line for the whole run: every test of both builds and every fuzzer's short run.
+awk '/tests passed, .* tests failed out of/ { failed += $4; total += $NF }
+     /^fuzz .*no finding/ { fuzz++ }
+     END { printf "all: %d passed, %d failed\n", total - failed + fuzz, failed }' "$logs"/*.log
