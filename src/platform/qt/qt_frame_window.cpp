@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -210,7 +211,18 @@ void QtFrameWindow::ShowState(int cmdShow) {
     }
     PlaceFrame();
     // A window manager may add its decorations only once the window is mapped.
+    m_awaitingDecorations = true;
     QTimer::singleShot(0, this, &QtFrameWindow::PlaceFrame);
+}
+
+void QtFrameWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    // Decorations arriving from the window manager move the client area: the frame, with its
+    // decorations now known, goes back to its place and size once.
+    if (m_awaitingDecorations && frameGeometry().size() != size()) {
+        m_awaitingDecorations = false;
+        PlaceFrame();
+    }
 }
 
 void QtFrameWindow::PlaceFrame() {

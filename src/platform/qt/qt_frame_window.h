@@ -51,6 +51,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void UpdateActions(const QList<QAction*>& actions);
@@ -68,6 +69,7 @@ private:
     CView* m_previewView = nullptr;
     CPrintInfo m_previewInfo;
     QRect m_wantedFrame;
+    bool m_awaitingDecorations = false;
 };
 
 // The frame's view of its window.
