@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/text.h"
 #include "platform/types.h"
 
 // The drawing device: screen, printer, preview, image or a recording device in tests.
@@ -29,3 +30,9 @@ public:
     // Releases a pen or font made by this device.
     virtual void DeleteObject(Handle object) = 0;
 };
+
+// The height in device units of a font of pointSize tenths of a point, converted for a screen of
+// dpi pixels per logical inch: trunc(dpi × size / 720).
+inline int ScreenFontHeight(double dpi, int pointSize) {
+    return TruncToInt32(dpi * pointSize / 720.0);
+}

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/text.h"
-
 // Pens get handles 1, 3, 5, ... and fonts 2, 4, 6, ..., so the two kinds never mix.
 namespace {
 
@@ -44,7 +42,7 @@ CDC::Handle RecordingDC::SelectPen(Handle pen) {
 }
 
 CDC::Handle RecordingDC::CreatePointFont(int pointSize, const std::string& faceName) {
-    m_fontHeights.push_back(TruncToInt32(static_cast<double>(m_screenDpi) * pointSize / 720.0));
+    m_fontHeights.push_back(ScreenFontHeight(m_screenDpi, pointSize));
     const Handle font = FontHandle(m_fontHeights.size() - 1);
     m_live.push_back(font);
     Call& call = Log(kCreateFont);

@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "platform/qt/fonts.h"
-#include "platform/text.h"
 
 namespace {
 
@@ -136,7 +135,7 @@ CDC::Handle QtDC::CreatePointFont(int pointSize, const std::string& faceName) {
     object.kind = Object::kFont;
     // Converted for the screen even on a printer: the printed labels keep the screen's height
     // in device units.
-    object.height = std::max(TruncToInt32(m_screenDpi * pointSize / 720.0), 1);
+    object.height = std::max(ScreenFontHeight(m_screenDpi, pointSize), 1);
     object.font = FontWithFallbacks(
         QString::fromUtf8(faceName.data(), static_cast<int>(faceName.size())), object.height);
     // The metrics are taken at the first text: a font that draws nothing loads no font file.
