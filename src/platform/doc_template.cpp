@@ -2,6 +2,7 @@
 
 #include "platform/frame_wnd.h"
 #include "platform/resources.h"
+#include "platform/text.h"
 #include "platform/ui.h"
 #include "platform/view.h"
 #include "platform/win_app.h"
@@ -10,8 +11,7 @@ namespace {
 
 // The file's name without its folder, as a document's title.
 std::string TitleOfPath(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return path.substr(FolderOfPath(path).size());
 }
 
 }  // namespace
