@@ -10,7 +10,7 @@ packages=(
   fonts-ipafont-gothic fontconfig
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  xvfb xauth poppler-utils
+  xvfb xauth poppler-utils xdotool x11-utils imagemagick
   locales-all
 )
 if [ "${QELT_SETUP_BENCH:-0}" = 1 ]; then

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <sys/types.h>
+#include <time.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+using Millis = std::chrono::milliseconds;
+
+// What a helper program run to its end printed, and how it ended.
+struct RunResult {
+    int exitCode = -1;  // -1: it could not start, was killed or did not end in time
+    std::string out;    // standard output and standard error
+};
+
+// A program started in the background, its output going to a log file. It is killed and
+// reaped when the object goes, so that a failed assertion never leaves it running.
+class Process {
+public:
+    Process() = default;
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    ~Process() { Kill(); }
+
+    // Starts argv[0] (a path) with exactly the given environment, in folder cwd (empty: this
+    // one); standard output and error go to logPath, or are dropped when it is empty.
+    bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+               const std::string& cwd, const std::string& logPath, int keepFd = -1);
+    pid_t Pid() const { return m_pid; }
+    bool Running();
+    // Waits up to timeout for the program's end: its wait status, or -1 when it still runs.
+    int WaitForExit(Millis timeout);
+    void Kill();
+
+private:
+    pid_t m_pid = 0;
+    int m_status = -1;
+};
+
+// Runs a program to its end with the given environment; killed when it takes longer than
+// timeout.
+RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                     Millis timeout);
+
+// The environment of this process with the given NAME=value entries set and the named ones
+// removed.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& set,
+                                         const std::vector<std::string>& remove = {});
+
+// An X server of its own: Xvfb on the first free display (it picks the number itself), with
+// no window manager, ended with the object. Every program here is driven by real input
+// events, sent through the XTEST extension by xdotool.
+class XServer {
+public:
+    XServer();
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    // ":N", or empty when the server did not start; Error() then says why.
+    const std::string& Display() const { return m_display; }
+    const std::string& Error() const { return m_error; }
+    // The environment for a program shown on this server.
+    std::vector<std::string> Env(const std::vector<std::string>& set = {}) const;
+
+    // Visible windows whose name matches the extended regular expression.
+    std::vector<std::string> FindWindows(const std::string& nameRegex) const;
+    // Polls for a visible window whose name matches, for at most timeout: its id, or empty.
+    std::string WaitForWindow(const std::string& nameRegex, Millis timeout = Millis(10000)) const;
+    // Polls until no visible window matches; false when one still does after timeout.
+    bool WaitUntilGone(const std::string& nameRegex, Millis timeout = Millis(10000)) const;
+    std::string WindowName(const std::string& window) const;
+    // Gives the window the input focus and waits until it has it (XSetInputFocus: with no
+    // window manager there is nobody to activate a window).
+    bool Focus(const std::string& window) const;
+    // Key presses as xdotool names them ("alt+f", "Down", "Return"), one after the other.
+    bool Keys(const std::vector<std::string>& keys) const;
+    // Types the text, character by character, into the focused window.
+    bool Type(const std::string& text) const;
+
+    // The window tree of the whole screen, for failure reports.
+    std::string WindowList() const;
+    // Saves a picture of the whole screen; false when that failed.
+    bool Screenshot(const std::string& pngPath) const;
+
+    RunResult Run(const std::vector<std::string>& argv, Millis timeout = Millis(10000)) const;
+
+private:
+    Process m_server;
+    std::string m_display;
+    std::string m_error;
+};
+
+// Polls pred every 50 ms for at most timeout; its last answer.
+template <class Pred>
+bool PollFor(Pred pred, Millis timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (pred())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        struct timespec t = {0, 50 * 1000 * 1000};
+        ::nanosleep(&t, nullptr);
+    }
+}
