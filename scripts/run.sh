@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what QeltPrint needs, builds it into build/ and opens its window on the example
-# measurement: examples/qelt_data.csv is placed beside the program as qelt_data.csv, the QELT
-# output file it imports by default, unless one is there already. Arguments go to the program
-# (for instance -D for the tool window). Without a display it renders the example with the
-# program's default settings to a PDF page and a PNG page image in build/out/ instead.
+# Installs what building and running QeltPrint need (the test suite's packages stay out), builds
+# the program into build/ and opens its window on the example measurement: examples/qelt_data.csv
+# is placed beside the program as qelt_data.csv, the QELT output file it imports by default,
+# unless one is there already. Arguments go to the program (for instance -D for the tool window).
+# Without a display it renders the example with the program's default settings to a PDF page and
+# a PNG page image in build/out/ instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh

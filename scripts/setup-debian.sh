@@ -1,20 +1,37 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing and running QeltPrint need.
+# Installs the Debian packages QeltPrint needs: by default those that building and running it
+# need; with --test also those of the test suite (GoogleTest, the benchmarks' library, clang's
+# fuzzing runtime, Xvfb, the PDF tools and the locales the tests switch to).
+# QELT_SETUP_BENCH=1 adds what the whole-process benchmarks run.
 # Quick when everything is there already; uses sudo when not run as root.
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev
-  qt6-qpa-plugins
+build=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
+)
+run=(
+  libqt6svg6 qt6-qpa-plugins
   fonts-ipafont-gothic fontconfig
+)
+test=(
+  git
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   xvfb xauth poppler-utils xdotool x11-utils imagemagick
   locales-all
 )
+bench=(hyperfine gnuplot-nox time)
+
+packages=("${build[@]}" "${run[@]}")
+for arg in "$@"; do
+  case "$arg" in
+    --test) packages+=("${test[@]}") ;;
+    *) echo "usage: $0 [--test]" >&2; exit 1 ;;
+  esac
+done
 if [ "${QELT_SETUP_BENCH:-0}" = 1 ]; then
-  packages+=(hyperfine gnuplot-nox time)
+  packages+=("${bench[@]}")
 fi
 
 missing=()
