@@ -83,7 +83,9 @@ void CSingleDocTemplate::InitialUpdateFrame(int makeVisible) {
         view->OnInitialUpdate();
         FrameworkTrace("initial update");
     }
-    if (makeVisible) {
+    // Only the first showing places the frame and gives it the start's show state; a later
+    // import or open leaves where the user put it, its size and its state alone.
+    if (makeVisible && !m_frame->IsWindowVisible()) {
         CWinApp* app = AfxGetApp();
         m_frame->ShowWindow(app ? app->m_nCmdShow : SW_SHOWNORMAL);
     }

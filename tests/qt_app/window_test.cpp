@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <algorithm>
+#include <functional>
 
 #include "app/about_dlg.h"
 #include "app/main_frame.h"
@@ -269,6 +273,88 @@ TEST(Window, EveryCloseRequestEndsTheRunAndWritesTheSettings) {
         const std::string saved = ReadBytes(run.SettingsPath(), &found);
         ASSERT_TRUE(found);
         EXPECT_EQ(saved, SettingsFile(data, "Run", run.folder.Path()));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Drops file on the window as a file manager would.
+void DropFile(QtFrameWindow* w, const std::string& file) {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &enter);
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &drop);
+}
+
+TEST(Window, ImportsOpensAndDropsLeaveThePlaceSizeAndStateTheUserGaveIt) {
+    struct Placement {
+        const char* name;
+        std::function<void(QtFrameWindow*)> apply;
+    };
+    const Placement placements[] = {
+        {"moved", [](QtFrameWindow* w) { w->move(210, 130); }},
+        {"resized", [](QtFrameWindow* w) { w->resize(520, 610); }},
+        {"maximised", [](QtFrameWindow* w) { w->showMaximized(); }},
+    };
+    struct Opening {
+        const char* name;
+        std::function<void(AppRun&, const std::string& file)> open;
+    };
+    const Opening openings[] = {
+        {"import command", [](AppRun& r, const std::string&) { r.Command(ID_FILE_NEW); }},
+        {"import shortcut",
+         [](AppRun& r, const std::string&) {
+             for (QAction* a : r.Window()->ShortcutActions())
+                 if (a->shortcut() == QKeySequence(QStringLiteral("Ctrl+N")))
+                     a->trigger();
+         }},
+        {"generic open",
+         [](AppRun& r, const std::string& file) {
+             r.host.chosen = file;
+             r.Command(ID_FILE_OPEN);
+         }},
+        {"drop", [](AppRun& r, const std::string& file) { DropFile(r.Window(), file); }},
+    };
+    for (const Placement& placement : placements) {
+        for (const Opening& opening : openings) {
+            SCOPED_TRACE(std::string(placement.name) + ", then " + opening.name);
+            AppRun run;
+            ASSERT_TRUE(WriteBytes(run.DataPath(), QeltFile(5.0)));
+            const std::string file = run.folder.File("other.csv");
+            ASSERT_TRUE(WriteBytes(file, QeltFile(55.0)));
+            ASSERT_TRUE(run.Start());
+            QtFrameWindow* w = run.Window();
+            AppRun::Pump();
+            ASSERT_EQ(w->frameGeometry(), QRect(50, 20, 430, 570));
+            placement.apply(w);
+            AppRun::Pump();
+            const QRect placed = w->geometry();
+            const bool maximised = w->isMaximized();
+            ASSERT_NE(w->frameGeometry(), QRect(50, 20, 430, 570)) << "the user's change took";
+
+            const int updates = static_cast<int>(
+                std::count(run.trace.begin(), run.trace.end(), std::string("initial update")));
+            opening.open(run, file);
+            AppRun::Pump();
+            EXPECT_EQ(std::count(run.trace.begin(), run.trace.end(), std::string("initial update")),
+                      updates + 1)
+                << "the data were taken in";
+            EXPECT_EQ(w->geometry(), placed);
+            EXPECT_EQ(w->isMaximized(), maximised);
+            EXPECT_TRUE(w->isVisible());
+
+            // The user's next move stays too.
+            if (!maximised) {
+                const QPoint next = w->pos() + QPoint(15, 25);
+                w->move(next);
+                AppRun::Pump();
+                EXPECT_EQ(w->pos(), next);
+            }
+        }
     }
 }
 

@@ -192,6 +192,8 @@ void QtFrameWindow::SetFrameGeometry(int x, int y, int cx, int cy) {
 }
 
 void QtFrameWindow::ShowState(int cmdShow) {
+    // The frame is placed when it first appears; showing it again keeps where the user put it.
+    const bool first = !isVisible();
     switch (cmdShow) {
         case SW_HIDE:
             hide();
@@ -209,9 +211,12 @@ void QtFrameWindow::ShowState(int cmdShow) {
             show();
             break;
     }
+    if (!first)
+        return;
     PlaceFrame();
-    // A window manager may add its decorations only once the window is mapped.
-    m_awaitingDecorations = true;
+    // A window manager may add its decorations only once the window is mapped; where they are
+    // known already, a later move is the user's own and stays.
+    m_awaitingDecorations = frameGeometry().size() == size();
     QTimer::singleShot(0, this, &QtFrameWindow::PlaceFrame);
 }
 
