@@ -7,7 +7,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -163,11 +165,20 @@ TEST_F(QtDrawTest, TitleTextSitsInItsBox) {
     EXPECT_EQ(inked(0, 20, 50, 50), 0) << "nothing left of the box";
     EXPECT_EQ(inked(50, 20, 120, 32), 0) << "nothing above the box";
     EXPECT_EQ(inked(50, 43, 120, 54), 0) << "nothing between the title and the date";
+    // Black on white, smoothed: shades of grey only, no coloured fringes, and some between the
+    // two (unsmoothed strokes of a small outline face merge).
+    int between = 0;
+    int darkest = 255;
     for (int y = 32; y < 42; ++y)
         for (int x = 50; x < 100; ++x) {
             const QRgb c = image.pixel(x, y);
-            ASSERT_TRUE(c == kWhite || c == qRgb(0, 0, 0)) << "black on white at " << x << "," << y;
+            ASSERT_TRUE(qRed(c) == qGreen(c) && qGreen(c) == qBlue(c))
+                << "grey at " << x << "," << y;
+            between += qRed(c) > 0 && qRed(c) < 255;
+            darkest = std::min(darkest, qRed(c));
         }
+    EXPECT_GT(between, 10) << "smoothed edges";
+    EXPECT_LT(darkest, 64) << "the strokes' cores stay dark";
 }
 
 TEST_F(QtDrawTest, PenWidthsAsTheDeviceDrawsThem) {
@@ -251,6 +262,8 @@ TEST_F(QtDrawTest, PageDrawnInBandsEqualsOneWholeDrawing) {
     for (int k = 0; k < 251; ++k) levels.push_back(std::to_string(k % 2 ? -95 : -5));
     Load(levels);
     for (int i = 0; i < 3; ++i) m_view.Record().widths[i] = i * 2 + 1;
+    // A grey grid between two of the text's levels: lines keep their colour exactly.
+    m_view.Record().colors[1] = 0x7F7F7F;
     struct Case {
         const char* name;
         int printing;
@@ -273,11 +286,27 @@ TEST_F(QtDrawTest, PageDrawnInBandsEqualsOneWholeDrawing) {
         EXPECT_EQ(banded.format(), QImage::Format_Indexed8) << "a palette image";
         EXPECT_EQ(banded.dotsPerMeterY(), 11811);
         ASSERT_EQ(banded.size(), whole.size());
+        // Lines and white exactly; the text's shades of grey at most one step away.
         int differing = 0;
+        int shadesMoved = 0;
+        int gridGrey = 0;
         for (int y = 0; y < whole.height(); ++y)
-            for (int x = 0; x < whole.width(); ++x)
-                differing += banded.pixel(x, y) != whole.pixel(x, y);
+            for (int x = 0; x < whole.width(); ++x) {
+                const QRgb b = banded.pixel(x, y);
+                const QRgb w = whole.pixel(x, y);
+                gridGrey += b == qRgb(127, 127, 127);
+                if (b == w)
+                    continue;
+                const bool grey = qRed(w) == qGreen(w) && qGreen(w) == qBlue(w) &&
+                                  qRed(b) == qGreen(b) && qGreen(b) == qBlue(b);
+                if (grey && std::abs(qRed(b) - qRed(w)) <= 1)
+                    ++shadesMoved;
+                else
+                    ++differing;
+            }
         EXPECT_EQ(differing, 0);
+        EXPECT_GT(shadesMoved, 0) << "smoothed text in more shades than a palette takes";
+        EXPECT_GT(gridGrey, 0) << "the grid's own grey, kept exactly";
     }
 }
 

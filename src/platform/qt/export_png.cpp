@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QVector>
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "platform/qt/qt_dc.h"
 
@@ -14,6 +16,18 @@ namespace {
 const int kBandRows = 256;
 // zlib's fastest level: the picture is mostly white runs, which every level packs about as well.
 const int kPngCompression = 11;
+
+// Smoothed text brings up to 256 shades of grey, which with the line colours would not fit a
+// palette. Shades that no pen drew are put on 128 levels (one step away at most, which no eye
+// sees); white, black and the pens' own colours stay exact.
+QRgb TextShade(int grey, const std::vector<QRgb>& penColours) {
+    const QRgb colour = qRgb(grey, grey, grey);
+    if (std::find(penColours.begin(), penColours.end(), colour) != penColours.end())
+        return colour;
+    const int level = (grey * 127 + 127) / 255;
+    const int shade = (level * 255 + 63) / 127;
+    return qRgb(shade, shade, shade);
+}
 
 int DotsPerMeter(int dpi) {
     return static_cast<int>(dpi / 0.0254 + 0.5);
@@ -85,13 +99,18 @@ int EncodePng(int width, int height, int dpi, const std::function<void(QtDC&)>& 
     for (int top = 0; top < height; top += kBandRows) {
         const int rows = std::min(kBandRows, height - top);
         band.fill(Qt::white);
+        std::vector<QRgb> penColours;
         {
             QPainter painter(&band);
             painter.translate(0, -top);
             QtDC dc(painter, 0.0, QRect(0, top, width, rows), QSize(width, height));
             draw(dc);
+            penColours = dc.PenColours();
         }
-        // Runs of one colour are the rule: only a change of colour looks at the palette.
+        // Runs of one colour are the rule: only a change of colour looks at the palette, and the
+        // many greys of text edges at a table of their own.
+        int greyIndex[256];
+        std::fill(std::begin(greyIndex), std::end(greyIndex), -1);
         QRgb last = qRgb(255, 255, 255);
         uchar lastIndex = 0;
         for (int y = 0; y < rows; ++y) {
@@ -100,9 +119,16 @@ int EncodePng(int width, int height, int dpi, const std::function<void(QtDC&)>& 
             for (int x = 0; x < width; ++x) {
                 const QRgb colour = from[x] | 0xFF000000u;
                 if (colour != last) {
-                    const int index = palette.IndexOf(colour);
-                    if (index < 0)
-                        return EncodeFullColour(width, height, dpi, draw, out);
+                    const int grey = qRed(colour);
+                    const bool isGrey = grey == qGreen(colour) && grey == qBlue(colour);
+                    int index = isGrey ? greyIndex[grey] : -1;
+                    if (index < 0) {
+                        index = palette.IndexOf(isGrey ? TextShade(grey, penColours) : colour);
+                        if (index < 0)
+                            return EncodeFullColour(width, height, dpi, draw, out);
+                        if (isGrey)
+                            greyIndex[grey] = index;
+                    }
                     last = colour;
                     lastIndex = static_cast<uchar>(index);
                 }

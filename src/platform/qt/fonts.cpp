@@ -19,8 +19,6 @@ QFont FontWithFallbacks(const QString& face, int pixelHeight) {
         families.prepend(face);
     font.setFamilies(families);
     font.setStyleHint(QFont::SansSerif);
-    // Whole pixels without smoothing, like the lines.
-    font.setStyleStrategy(QFont::NoAntialias);
     font.setPixelSize(pixelHeight > 0 ? pixelHeight : 1);
     return font;
 }

@@ -9,5 +9,5 @@ double ScreenLogicalDpiY();
 
 // A font of the requested face with the program's fallbacks behind it: IPAPGothic (metric-
 // compatible with the face the labels ask for), Noto Sans CJK JP, then the default sans face.
-// An empty face asks for the fallbacks alone.
+// An empty face asks for the fallbacks alone. Smoothing is left to the desktop's settings.
 QFont FontWithFallbacks(const QString& face, int pixelHeight);

@@ -81,7 +81,8 @@ void QtDC::Init(const QRect& visible, const QSize& pageSize) {
     m_maxPenWidth = 2 * std::max(std::max(pageSize.width(), pageSize.height()), 1);
 
     m_painter.setRenderHint(QPainter::Antialiasing, false);
-    m_painter.setRenderHint(QPainter::TextAntialiasing, false);
+    // The outline faces have no bitmaps for small sizes: unsmoothed, their strokes merge.
+    m_painter.setRenderHint(QPainter::TextAntialiasing, true);
     m_painter.setBackgroundMode(Qt::OpaqueMode);
     m_painter.setBackground(QBrush(Qt::white));
     m_painter.setBrush(Qt::NoBrush);
@@ -90,6 +91,7 @@ void QtDC::Init(const QRect& visible, const QSize& pageSize) {
     Object pen;
     pen.kind = Object::kPen;
     pen.pen = QPen(Qt::black, 0);
+    m_penColours.push_back(pen.pen.color().rgb());
     m_pen = Add(pen);
     m_font = CreatePointFont(100, std::string());
     m_painter.setFont(m_objects.back().font);
@@ -117,6 +119,7 @@ CDC::Handle QtDC::CreateSolidPen(int width, COLORREF color) {
     const int w = std::min(std::max(width, 0), m_maxPenWidth);
     object.pen = QPen(ColorOf(color), w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     object.pen.setCosmetic(w == 0);
+    m_penColours.push_back(object.pen.color().rgb());
     return Add(object);
 }
 
@@ -138,6 +141,10 @@ CDC::Handle QtDC::CreatePointFont(int pointSize, const std::string& faceName) {
     object.height = std::max(ScreenFontHeight(m_screenDpi, pointSize), 1);
     object.font = FontWithFallbacks(
         QString::fromUtf8(faceName.data(), static_cast<int>(faceName.size())), object.height);
+    // Grey smoothing, never coloured fringes: the same pixels on every screen and in images,
+    // and only shades of grey beside the line colours in a palette image.
+    object.font.setStyleStrategy(
+        QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
     // The metrics are taken at the first text: a font that draws nothing loads no font file.
     object.ascent = -1;
     return Add(object);

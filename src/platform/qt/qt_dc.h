@@ -13,8 +13,8 @@ class QPainter;
 
 // The drawing device on a QPainter: a widget, an image, a PDF writer, an SVG generator or a
 // printer. Lines are drawn without antialiasing; a 0-width pen is the device's thinnest
-// (cosmetic) line, wider pens have round caps and joins. Text has its top-left corner at (x, y)
-// and is drawn in black on an opaque white background.
+// (cosmetic) line, wider pens have round caps and joins. Text is smoothed in shades of grey, has
+// its top-left corner at (x, y) and is drawn in black on an opaque white background.
 class QtDC : public CDC {
 public:
     // screenDpi is the resolution the point fonts are converted with; 0 takes the primary
@@ -39,6 +39,9 @@ public:
 
     // The widest pen the device really draws with (see CreateSolidPen).
     int MaxPenWidth() const { return m_maxPenWidth; }
+    // The colours (0xFFRRGGBB) of every pen made on the device, released ones too: its lines
+    // show exactly these.
+    const std::vector<QRgb>& PenColours() const { return m_penColours; }
 
 private:
     struct Object {
@@ -56,6 +59,7 @@ private:
     QPainter& m_painter;
     double m_screenDpi;
     std::vector<Object> m_objects;  // handle n at index n - 1
+    std::vector<QRgb> m_penColours;
     Handle m_pen;
     Handle m_font;
     int m_maxPenWidth;
