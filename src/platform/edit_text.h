@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+// The text rules of single-line edits. Limits count width as a double-byte code page counts
+// bytes, so that a limit means the same number of characters it always meant: 1 for
+// U+0000-U+007F and the half-width katakana U+FF61-U+FF9F, 2 for every other character. A byte
+// that starts no valid UTF-8 sequence counts 1.
+
+// The width of a UTF-8 text.
+int TextWidth(const std::string& text);
+
+// The longest leading part of text whose width is at most room; never splits a character.
+std::string CutToWidth(const std::string& text, int room);
+
+// The text up to its first line break (CR, LF or FF): a single-line edit holds no break.
+std::string FirstLine(const std::string& text);
