@@ -1,5 +1,6 @@
 #include "platform/dialog.h"
 
+#include "platform/data_exchange.h"
 #include "platform/ui.h"
 
 CDialog::CDialog(unsigned templateId, CFrameWnd* parent)
@@ -12,7 +13,25 @@ int CDialog::DoModal() {
     return host->RunModalDialog(*this);
 }
 
+int CDialog::OnInitDialog() {
+    UpdateData(0);
+    return 1;
+}
+
+void CDialog::OnOK() {
+    if (UpdateData(1))
+        EndDialog(IDOK);
+}
+
 void CDialog::EndDialog(int result) {
     if (UiHost* host = GetUiHost())
         host->EndModalDialog(*this, result);
+}
+
+int CDialog::UpdateData(int saveAndValidate) {
+    if (!m_controls)
+        return 0;
+    CDataExchange dx(*this, saveAndValidate);
+    DoDataExchange(dx);
+    return dx.Failed() ? 0 : 1;
 }

@@ -42,9 +42,21 @@ struct ToolbarResource {
     std::size_t buttonCount;
 };
 
-// A control of a dialog template, placed in dialog units.
+// A control of a dialog template, placed in dialog units. Edits and push buttons are tab stops,
+// in the order of the template.
 struct DialogControl {
-    enum Kind { kIcon, kStatic, kStaticNoPrefix, kDefPushButton, kPushButton };
+    enum Kind {
+        kIcon,
+        kStatic,          // left-aligned text, top of its rectangle
+        kStaticNoPrefix,  // as kStatic, "&" shown as it is
+        kCenteredText,
+        kLeftTextVCentered,
+        kGroupBox,  // caption at the left
+        kCenteredGroupBox,
+        kEdit,  // single line, bordered, scrolls sideways
+        kDefPushButton,
+        kPushButton,
+    };
     Kind kind;
     unsigned id;       // 0xFFFF for controls nobody addresses
     const char* text;  // for kIcon the icon resource's number as text

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/types.h"
+
 struct AcceleratorResource;
 struct CREATESTRUCT;
 struct IconResource;
@@ -53,6 +55,9 @@ public:
     virtual int ChooseFile(int open, const std::string& filter, const std::string& defaultExt,
                            const std::string& initialFolder, const std::string& initialName,
                            unsigned flags, std::string& path) = 0;
+    // A colour chooser, modal over the dialog that runs, seeded with initial. 1 with chosen
+    // when the user ends it with OK.
+    virtual int ChooseColor(COLORREF initial, COLORREF& chosen) = 0;
     virtual int MessageBox(const std::string& text, const std::string& caption, unsigned type) = 0;
     // The printer setup dialog; what it chooses serves every later print of the run.
     virtual void PrinterSetup() = 0;

@@ -82,19 +82,79 @@ std::unique_ptr<FrameWindowPeer> FakeUiHost::CreateFrameWindow(CFrameWnd&, const
     return std::make_unique<FakePeer>(*this);
 }
 
+FakeDialogControls::FakeDialogControls(const DialogTemplate& t) {
+    for (std::size_t i = 0; i < t.controlCount; ++i) {
+        const DialogControl& c = t.controls[i];
+        if (c.kind == DialogControl::kEdit)
+            texts[c.id];
+        if (!focus && IsTabStop(c.kind))
+            focus = c.id;
+    }
+}
+
+std::string FakeDialogControls::GetText(unsigned id) {
+    reads.push_back(id);
+    return texts[id];
+}
+
 int FakeUiHost::RunModalDialog(CDialog& dialog) {
     log.push_back("dialog " + std::to_string(dialog.GetTemplateID()));
-    return dialogResult;
+    const DialogTemplate* t = dialog.GetTemplate();
+    if (!t)
+        return -1;
+    dialogControls = std::make_unique<FakeDialogControls>(*t);
+    CDialog* outer = m_running;
+    m_running = &dialog;
+    m_ended = false;
+    dialog.AttachControls(dialogControls.get());
+    dialog.OnInitDialog();
+    int result = onModal ? onModal(dialog) : dialogResult;
+    if (m_ended)
+        result = m_endResult;
+    dialog.AttachControls(nullptr);
+    m_running = outer;
+    m_ended = false;
+    return result;
 }
 
-void FakeUiHost::EndModalDialog(CDialog&, int result) {
+void FakeUiHost::EndModalDialog(CDialog& dialog, int result) {
     log.push_back("end dialog " + std::to_string(result));
+    if (&dialog == m_running) {
+        m_ended = true;
+        m_endResult = result;
+    }
 }
 
-int FakeUiHost::ChooseFile(int open, const std::string& filter, const std::string&,
-                           const std::string&, const std::string&, unsigned, std::string& path) {
+int FakeUiHost::Press(unsigned id) {
+    if (!m_running)
+        return 0;
+    if (id == IDOK)
+        m_running->OnOK();
+    else if (id == IDCANCEL)
+        m_running->OnCancel();
+    else
+        m_running->OnCmdMsg(id, CCmdTarget::kCommand, nullptr);
+    return m_ended ? 1 : 0;
+}
+
+int FakeUiHost::ChooseColor(COLORREF initial, COLORREF& chosen) {
+    log.push_back("choose color");
+    lastColorSeed = initial;
+    if (!colorAnswers)
+        return 0;
+    chosen = chosenColor;
+    return 1;
+}
+
+int FakeUiHost::ChooseFile(int open, const std::string& filter, const std::string& defaultExt,
+                           const std::string& initialFolder, const std::string& initialName,
+                           unsigned flags, std::string& path) {
     log.push_back(open ? "choose open" : "choose save");
     lastChooserFilter = filter;
+    lastChooserExt = defaultExt;
+    lastChooserFolder = initialFolder;
+    lastChooserName = initialName;
+    lastChooserFlags = flags;
     if (!chooserAnswers)
         return 0;
     path = chosenFile;

@@ -1,11 +1,31 @@
 #pragma once
 
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/dialog.h"
 #include "platform/frame_wnd.h"
 #include "platform/ui.h"
 #include "platform/view.h"
+
+// The controls of a dialog in a fake modal run: what each edit holds and takes, where the
+// focus is, and which edits the dialog read, in order.
+class FakeDialogControls : public DialogControls {
+public:
+    explicit FakeDialogControls(const DialogTemplate& t);
+    std::string GetText(unsigned id) override;
+    void SetText(unsigned id, const std::string& text) override { texts[id] = text; }
+    void SetLimit(unsigned id, int width) override { limits[id] = width; }
+    void SetFocus(unsigned id) override { focus = id; }
+
+    std::map<unsigned, std::string> texts;  // every edit of the template, empty at first
+    std::map<unsigned, int> limits;         // typing limits set, by edit
+    std::vector<unsigned> reads;
+    unsigned focus = 0;  // the first tab stop when the dialog opens
+};
 
 // A desktop without windows: frames, views and dialogs log what is asked of them into one
 // shared list of steps, and the choosers and the print dialog answer from a script.
@@ -18,6 +38,7 @@ public:
                                                        const CREATESTRUCT& cs) override;
     int RunModalDialog(CDialog& dialog) override;
     void EndModalDialog(CDialog& dialog, int result) override;
+    int ChooseColor(COLORREF initial, COLORREF& chosen) override;
     int ChooseFile(int open, const std::string& filter, const std::string& defaultExt,
                    const std::string& initialFolder, const std::string& initialName, unsigned flags,
                    std::string& path) override;
@@ -27,7 +48,18 @@ public:
     int RunMessageLoop() override;
     void QuitMessageLoop(int) override { log.push_back("quit loop"); }
 
+    // Presses a button of the dialog that runs: OK and Cancel as the framework's, others
+    // through the dialog's command table. 1 when the dialog ended.
+    int Press(unsigned id);
+    // The text of an edit in the dialog that runs, or last ran.
+    std::string& Edit(unsigned id) { return dialogControls->texts[id]; }
+
     std::vector<std::string> log;
+    // A modal run attaches fresh controls, fills them (OnInitDialog), then calls onModal, which
+    // may read and edit the controls and press buttons. The run's result is the one the dialog
+    // ended with, if it ended, else what onModal returns; with no onModal, dialogResult.
+    std::function<int(CDialog&)> onModal;
+    std::unique_ptr<FakeDialogControls> dialogControls;
     // Script: the file the next chooser returns (none: cancelled), the print dialog's answer,
     // whether frame windows can be made, whether a print job's device opens.
     std::string chosenFile;
@@ -37,5 +69,19 @@ public:
     bool printDeviceOpens = true;
     int dialogResult = 1;
     std::string lastChooserFilter;
+    std::string lastChooserExt;
+    std::string lastChooserFolder;
+    std::string lastChooserName;
+    unsigned lastChooserFlags = 0;
+    // The colour chooser: whether it ends with OK, the colour it returns, the colour it was
+    // seeded with.
+    bool colorAnswers = false;
+    COLORREF chosenColor = 0;
+    COLORREF lastColorSeed = 0;
     std::string lastPrintDocName;
+
+private:
+    CDialog* m_running = nullptr;
+    bool m_ended = false;
+    int m_endResult = 0;
 };

@@ -1,8 +1,10 @@
 #include "platform/qt/qt_ui_host.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -14,6 +16,7 @@
 #include "platform/qt/fonts.h"
 #include "platform/qt/printer.h"
 #include "platform/qt/qt_frame_window.h"
+#include "platform/qt/template_edit.h"
 #include "platform/qt/window_flags.h"
 #include "platform/text.h"
 #include "platform/win_app.h"
@@ -62,10 +65,30 @@ QWidget* MakeControl(const DialogControl& c, CDialog& dialog, QDialog& box) {
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             return label;
         }
+        case DialogControl::kCenteredText:
+        case DialogControl::kLeftTextVCentered: {
+            auto* label = new QLabel(Utf8(c.text), &box);
+            label->setTextFormat(Qt::PlainText);
+            label->setAlignment(c.kind == DialogControl::kCenteredText
+                                    ? Qt::AlignHCenter | Qt::AlignTop
+                                    : Qt::AlignLeft | Qt::AlignVCenter);
+            return label;
+        }
+        case DialogControl::kGroupBox:
+        case DialogControl::kCenteredGroupBox: {
+            auto* group = new QGroupBox(Utf8(c.text), &box);
+            group->setAlignment(c.kind == DialogControl::kCenteredGroupBox ? Qt::AlignHCenter
+                                                                           : Qt::AlignLeft);
+            group->setFocusPolicy(Qt::NoFocus);
+            return group;
+        }
+        case DialogControl::kEdit:
+            return new TemplateEdit(&box);
         case DialogControl::kDefPushButton:
         case DialogControl::kPushButton: {
             auto* button = new QPushButton(Utf8(c.text), &box);
             button->setAutoDefault(false);
+            button->setFocusPolicy(Qt::StrongFocus);
             button->setDefault(c.kind == DialogControl::kDefPushButton);
             const unsigned id = c.id;
             QObject::connect(button, &QPushButton::clicked, &box, [&dialog, id] {
@@ -103,6 +126,43 @@ private:
     bool m_ending = false;
 };
 
+// The controls of a running template dialog, by id.
+class QtDialogControls : public DialogControls {
+public:
+    void Add(unsigned id, QWidget* w) { m_controls[id] = w; }
+    std::string GetText(unsigned id) override {
+        if (auto* edit = dynamic_cast<TemplateEdit*>(Find(id)))
+            return edit->Bytes();
+        if (auto* button = qobject_cast<QPushButton*>(Find(id)))
+            return button->text().toUtf8().toStdString();
+        return std::string();
+    }
+    void SetText(unsigned id, const std::string& text) override {
+        if (auto* edit = dynamic_cast<TemplateEdit*>(Find(id)))
+            edit->SetBytes(text);
+        else if (auto* button = qobject_cast<QPushButton*>(Find(id)))
+            button->setText(Utf8(text));
+    }
+    void SetLimit(unsigned id, int width) override {
+        if (auto* edit = dynamic_cast<TemplateEdit*>(Find(id)))
+            edit->SetWidthLimit(width);
+    }
+    void SetFocus(unsigned id) override {
+        if (QWidget* w = Find(id)) {
+            w->setFocus(Qt::OtherFocusReason);
+            if (auto* edit = qobject_cast<QLineEdit*>(w))
+                edit->selectAll();
+        }
+    }
+
+private:
+    QWidget* Find(unsigned id) const {
+        auto it = m_controls.find(id);
+        return it == m_controls.end() ? nullptr : it->second;
+    }
+    std::map<unsigned, QWidget*> m_controls;
+};
+
 }  // namespace
 
 QStringList FileDialogFilters(const std::string& filter) {
@@ -129,6 +189,8 @@ QtUiHost::~QtUiHost() {
 }
 
 QWidget* QtUiHost::Owner() const {
+    if (!m_stack.empty())
+        return m_stack.back();
     return WindowOf(AfxGetMainWnd());
 }
 
@@ -143,7 +205,7 @@ int QtUiHost::RunModalDialog(CDialog& dialog) {
     const DialogTemplate* t = dialog.GetTemplate();
     if (!t)
         return -1;
-    QWidget* owner = dialog.GetParent() ? WindowOf(dialog.GetParent()) : nullptr;
+    QWidget* owner = dialog.GetParent() ? WindowOf(dialog.GetParent()) : Owner();
     TemplateDialog box(dialog, owner);
     box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -158,15 +220,37 @@ int QtUiHost::RunModalDialog(CDialog& dialog) {
     const int cw = (letters / 26 + 1) / 2;
     const int ch = metrics.height();
     box.setFixedSize(DialogUnitsX(t->cx, cw), DialogUnitsY(t->cy, ch));
+    QtDialogControls controls;
+    QWidget* firstTabStop = nullptr;
+    QWidget* lastTabStop = nullptr;
     for (std::size_t i = 0; i < t->controlCount; ++i) {
         const DialogControl& c = t->controls[i];
-        if (QWidget* w = MakeControl(c, dialog, box))
-            w->setGeometry(DialogUnitsX(c.x, cw), DialogUnitsY(c.y, ch), DialogUnitsX(c.cx, cw),
-                           DialogUnitsY(c.cy, ch));
+        QWidget* w = MakeControl(c, dialog, box);
+        if (!w)
+            continue;
+        w->setGeometry(DialogUnitsX(c.x, cw), DialogUnitsY(c.y, ch), DialogUnitsX(c.cx, cw),
+                       DialogUnitsY(c.cy, ch));
+        if (c.kind == DialogControl::kGroupBox || c.kind == DialogControl::kCenteredGroupBox)
+            w->lower();  // a frame behind the controls it surrounds, never over them
+        if (c.id != 0xFFFF)
+            controls.Add(c.id, w);
+        if (IsTabStop(c.kind)) {
+            w->setAccessibleName(Utf8(AccessibleNameOf(*t, i)));
+            if (lastTabStop)
+                QWidget::setTabOrder(lastTabStop, w);
+            else
+                firstTabStop = w;
+            lastTabStop = w;
+        }
     }
     m_open[&dialog] = &box;
-    dialog.OnInitDialog();
+    m_stack.push_back(&box);
+    dialog.AttachControls(&controls);
+    if (dialog.OnInitDialog() && firstTabStop)
+        firstTabStop->setFocus(Qt::TabFocusReason);
     const int result = box.exec();
+    dialog.AttachControls(nullptr);
+    m_stack.pop_back();
     m_open.erase(&dialog);
     return result;
 }
@@ -203,6 +287,19 @@ int QtUiHost::ChooseFile(int open, const std::string& filter, const std::string&
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
         return 0;
     path = chooser.selectedFiles().front().toUtf8().toStdString();
+    return 1;
+}
+
+int QtUiHost::ChooseColor(COLORREF initial, COLORREF& chosen) {
+    QColorDialog chooser(
+        QColor(static_cast<int>(ColorRed(initial)), static_cast<int>(ColorGreen(initial)),
+               static_cast<int>(ColorBlue(initial))),
+        Owner());
+    if (chooser.exec() != QDialog::Accepted)
+        return 0;
+    const QColor c = chooser.selectedColor();
+    chosen = MakeColor(static_cast<unsigned>(c.red()), static_cast<unsigned>(c.green()),
+                       static_cast<unsigned>(c.blue()));
     return 1;
 }
 

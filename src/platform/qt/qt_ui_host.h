@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <map>
+#include <vector>
 
 #include "platform/ui.h"
 
@@ -18,6 +19,7 @@ public:
                                                        const CREATESTRUCT& cs) override;
     int RunModalDialog(CDialog& dialog) override;
     void EndModalDialog(CDialog& dialog, int result) override;
+    int ChooseColor(COLORREF initial, COLORREF& chosen) override;
     int ChooseFile(int open, const std::string& filter, const std::string& defaultExt,
                    const std::string& initialFolder, const std::string& initialName, unsigned flags,
                    std::string& path) override;
@@ -36,6 +38,7 @@ protected:
 
 private:
     std::map<const CDialog*, QDialog*> m_open;
+    std::vector<QDialog*> m_stack;  // the modal runs in progress, innermost last
     bool m_inLoop = false;
 };
 
