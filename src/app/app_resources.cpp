@@ -2,6 +2,7 @@
 
 #include "app/images.h"
 #include "app/resource_ids.h"
+#include "dialogs/dialog_templates.h"
 
 namespace {
 
@@ -105,7 +106,8 @@ const DialogTemplate kAboutBox = {IDD_ABOUTBOX,
                                   kAboutControls,
                                   sizeof kAboutControls / sizeof kAboutControls[0]};
 
-const DialogTemplate* const kDialogs[] = {&kAboutBox};
+const DialogTemplate* const kDialogs[] = {&kAboutBox, &kDisplaySettingsTemplate,
+                                          &kAnnotationTemplate};
 
 const ResourceSet kResources = {
     Table(kMenus), Table(kAccelerators), Table(kStrings),

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "dialogs/dialog_ids.h"
+#include "dialogs/dialog_templates.h"
+#include "platform/dialog.h"
+
+namespace {
+
+// What a screen reader says for each control that takes the focus.
+std::map<unsigned, std::string> TabStopNames(const DialogTemplate& t) {
+    std::map<unsigned, std::string> names;
+    for (std::size_t i = 0; i < t.controlCount; ++i)
+        if (IsTabStop(t.controls[i].kind))
+            names[t.controls[i].id] = AccessibleNameOf(t, i);
+    return names;
+}
+
+TEST(AccessibleNames, ComeFromGroupCaptionAndLabel) {
+    const std::map<unsigned, std::string> settings = {
+        {IDC_SETTINGS_TITLE, "印刷タイトル"},
+        {IDC_FRAME_WIDTH, "外枠設定 線の太さ"},
+        {IDC_FRAME_COLOR, "外枠設定 色設定"},
+        {IDC_GRID_WIDTH, "罫線設定 線の太さ"},
+        {IDC_GRID_COLOR, "罫線設定 色設定"},
+        {IDC_TRACE_WIDTH, "データ線設定 線の太さ"},
+        {IDC_TRACE_COLOR, "データ線設定 色設定"},
+        {IDC_DATA_PATH, "QELT が出力するデータファイル"},
+        {IDC_BROWSE_DATA_PATH, "QELT が出力するデータファイル 検索"},
+        {1, "OK"},
+        {2, "ｷｬﾝｾﾙ"},
+    };
+    EXPECT_EQ(TabStopNames(kDisplaySettingsTemplate), settings);
+    const std::map<unsigned, std::string> annotation = {
+        {IDC_COMMENT1, "注釈（コメント） 注釈１"},
+        {IDC_COMMENT2, "注釈（コメント） 注釈２"},
+        {IDC_COMMENT3, "注釈（コメント） 注釈３"},
+        {IDC_ANNOTATION_TITLE, "印刷タイトル"},
+        {1, "OK"},
+        {2, "ｷｬﾝｾﾙ"},
+    };
+    EXPECT_EQ(TabStopNames(kAnnotationTemplate), annotation);
+}
+
+}  // namespace
