@@ -1,3 +1,5 @@
+#include <errno.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -109,24 +111,19 @@ int CQeltPrintDoc::SaveDataFile(const std::string& path) {
     m_current.hasFileName = 1;
 
     CTextFile file;
-    if (!file.Open(path, CTextFile::modeWrite))
-        return 0;
-    const std::string* const tail[] = {&m_dateText, &m_current.comment1, &m_current.comment2,
-                                       &m_current.comment3};
-    for (int i = 0; i < kPointCount; ++i) {
-        if (file.WriteLine(m_lines[i]) < 0) {
-            file.Close();
-            return 0;
-        }
+    int ok = file.Open(path, CTextFile::modeWrite);
+    if (ok) {
+        const std::string* const tail[] = {&m_dateText, &m_current.comment1, &m_current.comment2,
+                                           &m_current.comment3};
+        for (int i = 0; ok && i < kPointCount; ++i) ok = file.WriteLine(m_lines[i]) >= 0;
+        for (const std::string* text : tail) ok = ok && file.WriteLine(*text) >= 0;
+        // Only a complete file replaces the old one; a failure at the end is a failed save.
+        if (!file.Close())
+            ok = 0;
     }
-    for (const std::string* text : tail) {
-        if (file.WriteLine(*text) < 0) {
-            file.Close();
-            return 0;
-        }
-    }
-    // Only a complete file replaces the old one; a failure at the end is a failed save.
-    return file.Close();
+    // The reason goes with the failure, so that the user can be told why.
+    m_saveError = ok ? 0 : (file.GetError() ? file.GetError() : EIO);
+    return ok;
 }
 
 int CQeltPrintDoc::OnNewDocument() {

@@ -39,6 +39,8 @@ public:
     int ImportDataFile(const std::string& path);
     // 1 only when the whole file replaced the one at path; the record names path either way.
     int SaveDataFile(const std::string& path);
+    // Why the last save failed, as an errno value; 0 after a save that succeeded.
+    int GetSaveError() const { return m_saveError; }
     // Stores the point of one line at m_pointCount; returns the new count.
     int ParseDataLine(const char* text);
 
@@ -78,4 +80,5 @@ private:
     int m_pointCount;
     double m_levels[kTableSize];
     double m_freqs[kTableSize];
+    int m_saveError = 0;
 };

@@ -1,5 +1,7 @@
 #include "document/text_file.h"
 
+#include <errno.h>
+
 #include <cstring>
 
 #include "platform/text.h"
@@ -15,7 +17,13 @@ const unsigned char kCtrlZ = 0x1A;
 }  // namespace
 
 CTextFile::CTextFile()
-    : m_pos(0), m_lineBuf(), m_size(0), m_mode(modeClosed), m_buffer(nullptr), m_writeFailed(0) {}
+    : m_pos(0),
+      m_lineBuf(),
+      m_size(0),
+      m_mode(modeClosed),
+      m_buffer(nullptr),
+      m_writeFailed(0),
+      m_error(0) {}
 
 CTextFile::~CTextFile() {
     // Waiting bytes are dropped on purpose: without Close the target keeps its old content and
@@ -35,13 +43,21 @@ void CTextFile::ReleaseAll() {
 }
 
 int CTextFile::Open(const std::string& path, int mode) {
-    if (m_mode != modeClosed || path.empty())
+    if (m_mode != modeClosed)
         return 0;
+    m_error = 0;
+    if (path.empty()) {
+        m_error = ENOENT;
+        return 0;
+    }
     if (mode & 2) {
         char* buffer = AllocateFileBlock(kOutputSize);
-        if (!buffer)
+        if (!buffer) {
+            m_error = errno ? errno : ENOMEM;
             return 0;
+        }
         if (!m_file.Create(path)) {
+            m_error = m_file.GetError();
             FreeFileBlock(buffer);
             return 0;
         }
@@ -150,6 +166,7 @@ int CTextFile::WriteLine(const std::string& line) {
     if (m_pos >= m_size - kFlushMargin) {
         if (!m_file.Write(m_buffer, static_cast<std::size_t>(m_pos))) {
             m_writeFailed = 1;
+            m_error = m_file.GetError();
             return -1;
         }
         m_pos = 0;
@@ -172,6 +189,8 @@ int CTextFile::Close() {
             result = m_file.Commit();
         else
             result = 0;
+        if (!result && !m_error)
+            m_error = m_file.GetError();
     }
     ReleaseAll();
     return result;

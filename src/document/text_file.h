@@ -33,6 +33,9 @@ public:
     int Close();
 
     int GetMode() const { return m_mode; }
+    // Why the last Open, WriteLine or Close of a written file failed, as an errno value; 0 when
+    // none of them has failed since the last Open.
+    int GetError() const { return m_error; }
     int GetPos() const { return m_pos; }
 
 private:
@@ -48,4 +51,5 @@ private:
     FileImage m_image;        // reading: the file image
     AtomicFileWriter m_file;  // writing: the open target
     int m_writeFailed;        // a piece of the buffer could not be written
+    int m_error;              // errno value of the write's first failure
 };

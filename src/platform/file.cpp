@@ -147,29 +147,38 @@ AtomicFileWriter::~AtomicFileWriter() {
     Abort();
 }
 
+int AtomicFileWriter::Fail(int error) {
+    if (m_error == 0)
+        m_error = error ? error : EIO;
+    return 0;
+}
+
 int AtomicFileWriter::Create(const std::string& path) {
-    if (m_file || path.empty())
-        return 0;
+    if (m_file)
+        return Fail(EBUSY);
+    m_error = 0;
+    if (path.empty())
+        return Fail(ENOENT);
     m_targetPath = ResolveTarget(path);
     std::string folder = FolderOfPath(m_targetPath);
     std::string name = m_targetPath.substr(folder.size());
     if (name.empty())
-        return 0;
+        return Fail(EISDIR);
     struct stat st;
     if (::stat(m_targetPath.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
-            return 0;
+            return Fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
         // The rename would replace even a read-only file; a file its owner made read-only
         // (to keep its settings, say) is refused as it would be without the temporary file.
         if ((st.st_mode & 0222) == 0 || ::access(m_targetPath.c_str(), W_OK) != 0)
-            return 0;
+            return Fail(EACCES);
     }
     if (Faulted(FileOp::Open))
-        return 0;
+        return Fail(errno);
     std::string temp = folder + "." + name + ".XXXXXX";
     const int fd = ::mkstemp(&temp[0]);
     if (fd < 0)
-        return 0;
+        return Fail(errno);
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     // The new file gets the old one's permissions, or those a newly created file would get.
     mode_t mode;
@@ -188,6 +197,7 @@ int AtomicFileWriter::Create(const std::string& path) {
     ::fchmod(fd, mode);
     m_file = ::fdopen(fd, "wb");
     if (!m_file) {
+        Fail(errno);
         ::close(fd);
         ::unlink(temp.c_str());
         return 0;
@@ -199,28 +209,28 @@ int AtomicFileWriter::Create(const std::string& path) {
 
 int AtomicFileWriter::Write(const char* data, std::size_t n) {
     if (!m_file)
-        return 0;
+        return Fail(EBADF);
     if (Faulted(FileOp::Write) || (n > 0 && std::fwrite(data, 1, n, m_file) != n)) {
         m_failed = true;
-        return 0;
+        return Fail(errno);
     }
     return 1;
 }
 
 int AtomicFileWriter::Commit() {
     if (!m_file)
-        return 0;
+        return Fail(EBADF);
     bool ok = !m_failed;
     if (ok && (Faulted(FileOp::Flush) || std::fflush(m_file) != 0))
-        ok = false;
+        ok = Fail(errno);
     if (ok && (Faulted(FileOp::Sync) || ::fsync(::fileno(m_file)) != 0))
-        ok = false;
+        ok = Fail(errno);
     if (std::fclose(m_file) != 0)
-        ok = false;
+        ok = Fail(errno);
     m_file = nullptr;
     if (ok &&
         (Faulted(FileOp::Rename) || ::rename(m_tempPath.c_str(), m_targetPath.c_str()) != 0)) {
-        ok = false;
+        ok = Fail(errno);
     }
     if (!ok) {
         ::unlink(m_tempPath.c_str());

@@ -60,12 +60,18 @@ public:
     // Drops the temporary file; the target is untouched.
     void Abort();
     bool IsOpen() const { return m_file != nullptr; }
+    // The errno value of the first failure since Create (never 0 after a failure), or 0.
+    int GetError() const { return m_error; }
 
 private:
+    // Keeps the first failure's reason; returns 0 for the caller to hand on.
+    int Fail(int error);
+
     std::FILE* m_file = nullptr;
     std::string m_tempPath;
     std::string m_targetPath;
     bool m_failed = false;
+    int m_error = 0;
 };
 
 // Test seam: makes the n-th later call of an operation fail (n = 1 is the next call).
