@@ -16,6 +16,21 @@ class CToolBar;
 class CView;
 class ViewHost;
 
+// Chooser flags: only an existing file can be chosen, ask before an existing file is replaced,
+// no read-only check box.
+enum : unsigned {
+    OFN_OVERWRITEPROMPT = 0x0002,
+    OFN_HIDEREADONLY = 0x0004,
+    OFN_FILEMUSTEXIST = 0x1000,
+};
+
+// Message box buttons and icons.
+enum : unsigned {
+    MB_OK = 0x0000,
+    MB_OKCANCEL = 0x0001,
+    MB_ICONWARNING = 0x0030,
+};
+
 // What a frame asks of its real window. The back end makes one per frame.
 class FrameWindowPeer {
 public:

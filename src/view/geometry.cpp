@@ -54,8 +54,7 @@ int CQeltPrintView::LevelY(double level) const {
 
 void CQeltPrintView::OnInitialUpdate() {
     CView::OnInitialUpdate();
-    m_scaleBottom = static_cast<double>(GetDocument()->ComputeScaleTop()) - 100.0;
-    GetDocument()->CopyCurrentRecord(m_record);
+    TakeDocumentData();
 }
 
 int CQeltPrintView::OnPreparePrinting(CPrintInfo* pInfo) {

@@ -28,6 +28,11 @@ public:
 
     // Command handlers.
     void OnQuit();
+    void OnOpenDataFile();
+    void OnSaveDataFile();
+    void OnSaveDataFileAs();
+    // Save, save as and annotation need valid data.
+    void OnUpdateNeedsData(CCmdUI* pCmdUI);
 
     const DisplayRecord& Record() const { return m_record; }
     DisplayRecord& Record() { return m_record; }
@@ -38,6 +43,13 @@ public:
 protected:
     const CmdTable* GetCommandTable() const override;
 
+private:
+    // The scale and the record from the document, as after every import.
+    void TakeDocumentData();
+    // Tells the user that the save to path failed, and why.
+    void ReportFailedSave(const std::string& path);
+
+protected:
     DisplayRecord m_record;
     double m_scaleBottom;
     std::string m_dateText;

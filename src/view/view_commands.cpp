@@ -1,13 +1,36 @@
+#include <cstring>
+
+#include "app/resource_ids.h"
 #include "platform/frame_wnd.h"
+#include "platform/ui.h"
 #include "platform/win_app.h"
 #include "view/qelt_print_view.h"
 
 namespace {
 
-enum : unsigned { kQuit = 32771 };
+const char kDataFileFilter[] = "QELT File(*.csv)|*.csv|All File(*.*)|*.*||";
+const char kDataFileExt[] = "csv";
+const unsigned kOpenFlags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+const unsigned kSaveAsFlags = OFN_FILEMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
+
+const char kSameAsQeltText[] = "QELT の出力ファイルと同じ名称が指定されています";
+const char kSameAsQeltCaption[] = "警告！！（ファイル名称）";
+const char kSaveFailedText[] = "保存できませんでした: ";
+const char kSaveFailedCaption[] = "警告！！（ファイル保存）";
+
+CQeltPrintView& View(CCmdTarget& t) {
+    return static_cast<CQeltPrintView&>(t);
+}
+
+void NeedsData(CCmdTarget& t, CCmdUI& ui) {
+    View(t).OnUpdateNeedsData(&ui);
+}
 
 const CmdEntry kViewCommands[] = {
-    {kQuit, [](CCmdTarget& t) { static_cast<CQeltPrintView&>(t).OnQuit(); }, nullptr},
+    {ID_QUIT, [](CCmdTarget& t) { View(t).OnQuit(); }, nullptr},
+    {ID_OPEN_DATA_FILE, [](CCmdTarget& t) { View(t).OnOpenDataFile(); }, nullptr},
+    {ID_SAVE_DATA_FILE, [](CCmdTarget& t) { View(t).OnSaveDataFile(); }, NeedsData},
+    {ID_SAVE_DATA_FILE_AS, [](CCmdTarget& t) { View(t).OnSaveDataFileAs(); }, NeedsData},
 };
 
 }  // namespace
@@ -18,8 +41,72 @@ const CmdTable* CQeltPrintView::GetCommandTable() const {
     return &table;
 }
 
+void CQeltPrintView::TakeDocumentData() {
+    m_scaleBottom = static_cast<double>(GetDocument()->ComputeScaleTop()) - 100.0;
+    GetDocument()->CopyCurrentRecord(m_record);
+}
+
 // Queued, so the command returns before the window's close runs.
 void CQeltPrintView::OnQuit() {
     if (CFrameWnd* main = AfxGetMainWnd())
         main->PostClose();
+}
+
+// A failed import needs no message: the view shows its no-data notice instead of the graph.
+// Edits not handed to the document go with the old data, unasked.
+void CQeltPrintView::OnOpenDataFile() {
+    UiHost* host = GetUiHost();
+    std::string path;
+    if (!host || !host->ChooseFile(1, kDataFileFilter, kDataFileExt, m_record.workDir,
+                                   std::string(), kOpenFlags, path))
+        return;
+    GetDocument()->ImportDataFile(path);
+    TakeDocumentData();
+    Invalidate(1);
+}
+
+void CQeltPrintView::OnSaveDataFile() {
+    if (m_record.hasFileName != 1) {
+        OnSaveDataFileAs();
+        return;
+    }
+    GetDocument()->TakeRecord(m_record);
+    const int saved = GetDocument()->SaveDataFile(m_record.fileName);
+    Invalidate(1);
+    if (!saved)
+        ReportFailedSave(m_record.fileName);
+}
+
+void CQeltPrintView::OnSaveDataFileAs() {
+    UiHost* host = GetUiHost();
+    std::string path;
+    if (!host || !host->ChooseFile(0, kDataFileFilter, kDataFileExt, m_record.workDir,
+                                   m_record.fileName, kSaveAsFlags, path))
+        return;
+    // The unit's output file is never overwritten by a saved data file; the names are compared
+    // as they stand, so another spelling of the same file is not caught.
+    if (path == m_record.dataPath) {
+        host->MessageBox(kSameAsQeltText, kSameAsQeltCaption, MB_OKCANCEL | MB_ICONWARNING);
+        return;
+    }
+    GetDocument()->TakeRecord(m_record);
+    const int saved = GetDocument()->SaveDataFile(path);
+    // The record names the new file either way, so the next save tries it again.
+    GetDocument()->CopyCurrentRecord(m_record);
+    Invalidate(1);
+    if (!saved)
+        ReportFailedSave(path);
+}
+
+// A user who closes the program believing the measurement filed would lose it.
+void CQeltPrintView::ReportFailedSave(const std::string& path) {
+    if (UiHost* host = GetUiHost())
+        host->MessageBox(
+            kSaveFailedText + path + " (" + std::strerror(GetDocument()->GetSaveError()) + ")",
+            kSaveFailedCaption, MB_OK | MB_ICONWARNING);
+}
+
+void CQeltPrintView::OnUpdateNeedsData(CCmdUI* pCmdUI) {
+    if (!GetDocument()->IsDataValid())
+        pCmdUI->Enable(0);
 }

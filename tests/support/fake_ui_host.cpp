@@ -155,15 +155,17 @@ int FakeUiHost::ChooseFile(int open, const std::string& filter, const std::strin
     lastChooserFolder = initialFolder;
     lastChooserName = initialName;
     lastChooserFlags = flags;
+    choosers.push_back({open, filter, defaultExt, initialFolder, initialName, flags});
     if (!chooserAnswers)
         return 0;
     path = chosenFile;
     return 1;
 }
 
-int FakeUiHost::MessageBox(const std::string& text, const std::string&, unsigned) {
+int FakeUiHost::MessageBox(const std::string& text, const std::string& caption, unsigned type) {
     log.push_back("message " + text);
-    return 1;
+    messages.push_back({text, caption, type});
+    return messageAnswer;
 }
 
 int FakeUiHost::RunMessageLoop() {

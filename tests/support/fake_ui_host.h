@@ -80,6 +80,21 @@ public:
     COLORREF lastColorSeed = 0;
     std::string lastPrintDocName;
 
+    // Every chooser shown and every message box, with what they were given; messageAnswer is
+    // the button each box returns.
+    struct ChooserRun {
+        int open;
+        std::string filter, defaultExt, initialFolder, initialName;
+        unsigned flags;
+    };
+    struct MessageRun {
+        std::string text, caption;
+        unsigned type;
+    };
+    std::vector<ChooserRun> choosers;
+    std::vector<MessageRun> messages;
+    int messageAnswer = 1;
+
 private:
     CDialog* m_running = nullptr;
     bool m_ended = false;

@@ -1,0 +1,438 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/qelt_print_app.h"
+#include "app/resource_ids.h"
+#include "document/qelt_print_doc.h"
+#include "platform/clock.h"
+#include "platform/cmdline.h"
+#include "platform/file.h"
+#include "platform/frame_wnd.h"
+#include "support/fake_ui_host.h"
+#include "support/temp_folder.h"
+#include "view/qelt_print_view.h"
+
+namespace {
+
+const char kFilter[] = "QELT File(*.csv)|*.csv|All File(*.*)|*.*||";
+const char kGuardText[] = "QELT の出力ファイルと同じ名称が指定されています";
+const char kGuardCaption[] = "警告！！（ファイル名称）";
+const char kNow[] = "2003-7-5  9:05";
+
+// 251 data lines with the level peak dB at point 125; a few lines are written the way other
+// tools write them (blanks, a TAB), since a saved file must keep every line byte for byte.
+std::vector<std::string> QeltLines(int peak) {
+    std::vector<std::string> lines;
+    for (int k = 0; k < 251; ++k) {
+        const int level = peak - (k > 125 ? k - 125 : 125 - k) / 5;
+        char buf[64];
+        if (k == 0)
+            std::snprintf(buf, sizeof buf, " %d , %d.50", 100, level);
+        else if (k == 1)
+            std::snprintf(buf, sizeof buf, "%d\t%d", 140, level);
+        else
+            std::snprintf(buf, sizeof buf, "%d,%d.25", 100 + 40 * k, level);
+        lines.push_back(buf);
+    }
+    return lines;
+}
+
+std::string CrLf(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) out += l + "\r\n";
+    return out;
+}
+
+// The saved data file of these data lines: the lines, the date line, three comments.
+std::string SavedFile(const std::vector<std::string>& data, const std::string& date,
+                      const std::string& c1, const std::string& c2, const std::string& c3) {
+    std::vector<std::string> lines = data;
+    lines.insert(lines.end(), {date, c1, c2, c3});
+    return CrLf(lines);
+}
+
+// The real application on a desktop without windows: its settings file, QELT output file and
+// working folder in a private folder, "now" fixed at 9:05 on 5 July 2003. Commands go the way
+// a menu item sends them, through the main window's route.
+class CommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(m_dir.Path().empty());
+        ASSERT_EQ(::mkdir(WorkDir().c_str(), 0755), 0);
+        SetProcessCommandLine("\"" + m_dir.File("qeltprint") + "\"");
+        SetClock(&m_clock);
+        std::string settings = "Qelt Print Data V1.001\r\n";
+        for (const char* n : {"255", "2", "0", "0", "16711680", "1", "0", "0", "0", "0"})
+            settings += std::string(n) + "\r\n";
+        settings += DataPath() + "\r\nRun\r\n" + WorkDir() + "\r\n";
+        ASSERT_EQ(WriteBytes(m_dir.File("qeltprint.ini"), settings), 1);
+    }
+    void TearDown() override {
+        m_app.reset();
+        ClearFileFaults();
+        SetClock(nullptr);
+        SetProcessCommandLine(std::string());
+    }
+
+    void Start() {
+        m_app = std::make_unique<CQeltPrintApp>();
+        ASSERT_TRUE(m_app->InitInstance());
+        m_host.log.clear();
+    }
+    // Starts on a QELT output file with the given peak.
+    void StartWithData(int peak = 5) {
+        ASSERT_EQ(WriteBytes(DataPath(), CrLf(QeltLines(peak))), 1);
+        Start();
+    }
+    void Command(unsigned id) { m_app->m_pMainWnd->OnCmdMsg(id, CCmdTarget::kCommand, nullptr); }
+    int Enabled(unsigned id) {
+        CCmdUI ui(id);
+        UpdateCommandUI(*m_app->m_pMainWnd, ui);
+        return ui.m_enabled;
+    }
+    // The next chooser returns path; an empty path cancels it.
+    void Choose(const std::string& path) {
+        m_host.chooserAnswers = !path.empty();
+        m_host.chosenFile = path;
+    }
+    CQeltPrintView& View() {
+        return *static_cast<CQeltPrintView*>(m_app->m_pMainWnd->GetActiveView());
+    }
+    CQeltPrintDoc& Doc() { return *View().GetDocument(); }
+    int Logged(const std::string& step) const {
+        int n = 0;
+        for (const std::string& s : m_host.log) n += s == step;
+        return n;
+    }
+
+    std::string DataPath() const { return m_dir.File("qelt_data.csv"); }
+    std::string WorkDir() const { return m_dir.File("work/"); }
+
+    TempFolder m_dir;
+    FixedClock m_clock{LocalTime{2003, 7, 5, 9, 5, 0}};
+    FakeUiHost m_host;
+    std::unique_ptr<CQeltPrintApp> m_app;
+};
+
+// Which way the record moves at each moment. Before it, the view's record and the document's
+// differ in their title, and the working folder of each is one that only the other side's copy
+// can bring: the document's title in the view means the view took the document's record; the
+// view's title in the document means the document took the view's.
+TEST_F(CommandTest, RecordMovesBetweenViewAndDocumentOnlyAtItsFixedPoints) {
+    const std::string saved = m_dir.File("saved.csv");
+    ASSERT_EQ(WriteBytes(saved, SavedFile(QeltLines(30), "2001-1-1  1:01", "a", "b", "c")), 1);
+    struct Row {
+        const char* moment;
+        std::function<void()> run;
+        bool toDocument;
+        bool toView;
+    };
+    const Row rows[] = {
+        {"initial update (data import)", [this] { Command(ID_FILE_NEW); }, false, true},
+        {"open",
+         [&] {
+             Choose(saved);
+             Command(ID_OPEN_DATA_FILE);
+         },
+         false, true},
+        {"save", [this] { Command(ID_SAVE_DATA_FILE); }, true, false},
+        {"save as another name",
+         [this] {
+             Choose(m_dir.File("other.csv"));
+             Command(ID_SAVE_DATA_FILE_AS);
+         },
+         true, true},
+        {"save as the QELT output file",
+         [this] {
+             Choose(DataPath());
+             Command(ID_SAVE_DATA_FILE_AS);
+         },
+         false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.moment);
+        StartWithData();
+        // A file name of its own, so that save needs no chooser.
+        Choose(saved);
+        Command(ID_OPEN_DATA_FILE);
+        DisplayRecord doc = View().Record();
+        doc.title = "document's";
+        doc.workDir = "/document/";
+        Doc().TakeRecord(doc);
+        View().Record().title = "view's";
+        View().Record().workDir = "/view/";
+
+        row.run();
+        EXPECT_EQ(Doc().Current().title == "view's", row.toDocument);
+        EXPECT_EQ(View().Record().title == "document's" || View().Record().workDir != "/view/",
+                  row.toView);
+        m_app.reset();
+    }
+}
+
+TEST_F(CommandTest, SaveSaveAsAndAnnotationNeedValidDataTheOthersAreAlwaysThere) {
+    struct Row {
+        unsigned id;
+        int withoutData;
+    };
+    const Row rows[] = {
+        {ID_SAVE_DATA_FILE, 0}, {ID_SAVE_DATA_FILE_AS, 0},  {ID_OPEN_DATA_FILE, 1}, {ID_QUIT, 1},
+        {ID_FILE_PRINT, 1},     {ID_FILE_PRINT_PREVIEW, 1}, {ID_FILE_NEW, 1},
+    };
+    Start();  // no QELT output file
+    ASSERT_EQ(Doc().IsDataValid(), 0);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(Enabled(row.id), row.withoutData);
+    }
+    ASSERT_EQ(WriteBytes(DataPath(), CrLf(QeltLines(5))), 1);
+    Command(ID_FILE_NEW);
+    ASSERT_EQ(Doc().IsDataValid(), 1);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(Enabled(row.id), 1);
+    }
+    // A failed open takes the data away again.
+    Choose(m_dir.File("missing.csv"));
+    Command(ID_OPEN_DATA_FILE);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(Enabled(row.id), row.withoutData);
+    }
+}
+
+TEST_F(CommandTest, SaveAsRefusesTheQeltOutputFileOnlyWhenTheNameIsTheSameByteForByte) {
+    struct Row {
+        const char* name;
+        std::string chosen;
+        int answer;
+        bool refused;
+    };
+    const std::string upper = m_dir.File("QELT_DATA.csv");
+    const Row rows[] = {
+        {"same name, OK", DataPath(), IDOK, true},
+        {"same name, Cancel", DataPath(), IDCANCEL, true},
+        {"other case", upper, IDOK, false},
+        {"with ./", m_dir.Path() + "./qelt_data.csv", IDOK, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StartWithData();
+        const std::string before = CrLf(QeltLines(5));
+        View().Record().comment1 = "edited";
+        m_host.messageAnswer = row.answer;
+        Choose(row.chosen);
+        Command(ID_SAVE_DATA_FILE_AS);
+        if (row.refused) {
+            ASSERT_EQ(m_host.messages.size(), 1u);
+            EXPECT_EQ(m_host.messages[0].text, kGuardText);
+            EXPECT_EQ(m_host.messages[0].caption, kGuardCaption);
+            EXPECT_EQ(m_host.messages[0].type, 0x31u);
+            EXPECT_EQ(ReadBytes(DataPath()), before);
+            EXPECT_EQ(Doc().Current().comment1, "") << "nothing handed to the document";
+            EXPECT_EQ(View().Record().hasFileName, 0);
+            EXPECT_EQ(Logged("invalidate"), 0);
+        } else {
+            EXPECT_TRUE(m_host.messages.empty());
+            EXPECT_EQ(ReadBytes(row.chosen), SavedFile(QeltLines(5), kNow, "edited", "", ""));
+            EXPECT_EQ(View().Record().fileName, row.chosen);
+        }
+        m_app.reset();
+        std::remove(upper.c_str());
+        m_host.messages.clear();
+    }
+}
+
+TEST_F(CommandTest, SaveOfNewDataAsksForANameInTheWorkingFolderThenSavesThereWithoutAsking) {
+    StartWithData();
+    ASSERT_EQ(View().Record().hasFileName, 0);
+    Choose("");
+    Command(ID_SAVE_DATA_FILE);
+    ASSERT_EQ(m_host.choosers.size(), 1u);
+    const FakeUiHost::ChooserRun& run = m_host.choosers[0];
+    EXPECT_EQ(run.open, 0);
+    EXPECT_EQ(run.initialName, "");
+    EXPECT_EQ(run.initialFolder, WorkDir());
+    EXPECT_EQ(run.filter, kFilter);
+    EXPECT_EQ(run.defaultExt, "csv");
+    EXPECT_EQ(run.flags, 0x1006u);
+    EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{"qelt_data.csv", "qeltprint.ini", "work"}))
+        << "a cancelled chooser saves nothing";
+
+    const std::string file = WorkDir() + "day one.csv";
+    View().Record().title = "Line 3";
+    View().Record().comment2 = "左チャンネル";
+    Choose(file);
+    Command(ID_SAVE_DATA_FILE);
+    EXPECT_EQ(ReadBytes(file), SavedFile(QeltLines(5), kNow, "", "左チャンネル", ""));
+    EXPECT_EQ(View().Record().fileName, file);
+    EXPECT_EQ(View().Record().hasFileName, 1);
+    EXPECT_EQ(Doc().Current().title, "Line 3");
+
+    // The next save writes the same file at once; the chooser is not asked again.
+    View().Record().comment3 = "再測定";
+    Choose("");
+    Command(ID_SAVE_DATA_FILE);
+    EXPECT_EQ(m_host.choosers.size(), 2u);
+    // Only the flag's value 1 names a file; any other asks for a name.
+    View().Record().hasFileName = 2;
+    Command(ID_SAVE_DATA_FILE);
+    EXPECT_EQ(m_host.choosers.size(), 3u);
+    EXPECT_EQ(ReadBytes(file), SavedFile(QeltLines(5), kNow, "", "左チャンネル", "再測定"));
+    EXPECT_TRUE(m_host.messages.empty());
+}
+
+TEST_F(CommandTest, OpenReadsTheChosenFileAndDropsEditsThatWereNotHandedOver) {
+    StartWithData();
+    const std::string file = m_dir.File("saved.csv");
+    ASSERT_EQ(WriteBytes(file, SavedFile(QeltLines(30), "2001-1-1  1:01", "a", "b", "c")), 1);
+    View().Record().comment1 = "typed, never saved";
+    View().Record().colors[2] = 0x123456;  // as the settings dialog would have handed over
+    Doc().TakeRecord(View().Record());
+    View().Record().comment2 = "typed after the hand-over";
+
+    Choose("");
+    Command(ID_OPEN_DATA_FILE);
+    ASSERT_EQ(m_host.choosers.size(), 1u);
+    const FakeUiHost::ChooserRun& run = m_host.choosers[0];
+    EXPECT_EQ(run.open, 1);
+    EXPECT_EQ(run.initialName, "");
+    EXPECT_EQ(run.initialFolder, WorkDir());
+    EXPECT_EQ(run.filter, kFilter);
+    EXPECT_EQ(run.defaultExt, "csv");
+    EXPECT_EQ(run.flags, 0x1004u);
+    EXPECT_EQ(View().Record().comment2, "typed after the hand-over") << "cancelled: no change";
+    EXPECT_EQ(Logged("invalidate"), 0);
+
+    Choose(file);
+    Command(ID_OPEN_DATA_FILE);
+    EXPECT_EQ(Doc().IsDataValid(), 1);
+    EXPECT_EQ(View().Record().comment1, "a");
+    EXPECT_EQ(View().Record().comment2, "b");
+    EXPECT_EQ(View().Record().comment3, "c");
+    EXPECT_EQ(View().Record().colors[2], 0x123456u);
+    EXPECT_EQ(View().Record().fileName, file);
+    EXPECT_EQ(View().Record().workDir, m_dir.Path());
+    EXPECT_EQ(Logged("invalidate"), 1);
+    EXPECT_TRUE(m_host.messages.empty());
+    EXPECT_EQ(m_app->m_pMainWnd->GetTitle(), "QELT 印刷");
+
+    // Save goes straight back to the opened file, keeping its date.
+    View().Record().comment3 = "checked";
+    Command(ID_SAVE_DATA_FILE);
+    EXPECT_EQ(m_host.choosers.size(), 2u);
+    EXPECT_EQ(ReadBytes(file), SavedFile(QeltLines(30), "2001-1-1  1:01", "a", "b", "checked"));
+}
+
+TEST_F(CommandTest, OpenMovesTheScaleWithTheNewLevels) {
+    struct Row {
+        const char* name;
+        int peak;
+        double bottom;
+    };
+    const Row rows[] = {
+        {"far above", 155, 70.0},
+        {"far below", -300, -100.0},
+        {"back down", 5, -80.0},
+    };
+    StartWithData(55);
+    ASSERT_EQ(View().ScaleBottom(), -30.0);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string file = m_dir.File(std::string(row.name) + ".csv");
+        ASSERT_EQ(WriteBytes(file, CrLf(QeltLines(row.peak))), 1);
+        Choose(file);
+        Command(ID_OPEN_DATA_FILE);
+        EXPECT_EQ(View().ScaleBottom(), row.bottom);
+    }
+}
+
+TEST_F(CommandTest, FailedOpenShowsTheNoticeWithoutAMessage) {
+    StartWithData();
+    View().Record().comment1 = "typed";
+    Choose(m_dir.File("missing.csv"));
+    Command(ID_OPEN_DATA_FILE);
+    EXPECT_EQ(Doc().IsDataValid(), 0);
+    EXPECT_EQ(View().Record().comment1, "") << "the view still takes the document's record";
+    EXPECT_TRUE(m_host.messages.empty());
+    EXPECT_EQ(Logged("invalidate"), 1);
+}
+
+TEST_F(CommandTest, FailedSaveSaysWhyKeepsTheOldFileAndStillTakesTheNewName) {
+    const std::string old = SavedFile(QeltLines(30), "2001-1-1  1:01", "old", "", "");
+    struct Row {
+        const char* name;
+        std::string path;
+        std::function<void(const std::string&)> arrange;
+        const char* reason;
+        bool failsAgain;  // an injected fault strikes once
+    };
+    const Row rows[] = {
+        {"missing folder", m_dir.File("gone/x.csv"), [](const std::string&) {},
+         "No such file or directory", true},
+        {"read-only file", m_dir.File("kept.csv"),
+         [&](const std::string& p) {
+             ASSERT_EQ(WriteBytes(p, old), 1);
+             ASSERT_EQ(::chmod(p.c_str(), 0444), 0);
+         },
+         "Permission denied", true},
+        {"write fails", m_dir.File("io.csv"),
+         [&](const std::string& p) {
+             ASSERT_EQ(WriteBytes(p, old), 1);
+             InjectFileFault(FileOp::Write, 1);
+         },
+         "Input/output error", false},
+        {"rename fails", m_dir.File("late.csv"),
+         [&](const std::string& p) {
+             ASSERT_EQ(WriteBytes(p, old), 1);
+             InjectFileFault(FileOp::Rename, 1);
+         },
+         "Input/output error", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StartWithData();
+        bool existed = false;
+        row.arrange(row.path);
+        const std::string before = ReadBytes(row.path, &existed);
+        Choose(row.path);
+        Command(ID_SAVE_DATA_FILE_AS);
+        ASSERT_EQ(m_host.messages.size(), 1u);
+        EXPECT_EQ(m_host.messages[0].text,
+                  "保存できませんでした: " + row.path + " (" + row.reason + ")");
+        EXPECT_EQ(m_host.messages[0].caption, "警告！！（ファイル保存）");
+        EXPECT_EQ(m_host.messages[0].type, 0x30u);
+        bool exists = false;
+        EXPECT_EQ(ReadBytes(row.path, &exists), before);
+        EXPECT_EQ(exists, existed);
+        EXPECT_EQ(View().Record().fileName, row.path);
+        EXPECT_EQ(View().Record().hasFileName, 1);
+
+        // Save tries the same file again without asking for a name.
+        Choose("");
+        Command(ID_SAVE_DATA_FILE);
+        EXPECT_EQ(m_host.choosers.size(), 1u);
+        EXPECT_EQ(m_host.messages.size(), row.failsAgain ? 2u : 1u);
+        EXPECT_EQ(ReadBytes(row.path),
+                  row.failsAgain ? before : SavedFile(QeltLines(5), kNow, "", "", ""));
+        m_app.reset();
+        ClearFileFaults();
+        m_host.messages.clear();
+        m_host.choosers.clear();
+    }
+}
+
+TEST_F(CommandTest, QuitQueuesTheCloseAndReturns) {
+    StartWithData();
+    Command(ID_QUIT);
+    EXPECT_EQ(Logged("post close"), 1);
+    EXPECT_NE(m_app->m_pMainWnd, nullptr) << "the close runs after the command";
+}
+
+}  // namespace
