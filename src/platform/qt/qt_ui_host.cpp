@@ -23,13 +23,6 @@
 
 namespace {
 
-enum : unsigned {
-    kOfnOverwritePrompt = 0x0002,
-    kOfnFileMustExist = 0x1000,
-    kMbOkCancel = 0x0001,
-    kMbIconWarning = 0x0030,
-};
-
 QString Utf8(const char* text) {
     return QString::fromUtf8(text ? text : "");
 }
@@ -170,11 +163,20 @@ QStringList FileDialogFilters(const std::string& filter) {
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         const QString description = parts[i];
-        const QString pattern = parts[i + 1];
         if (description.isEmpty())
             break;
-        const QString suffix = QStringLiteral("(") + pattern + QStringLiteral(")");
-        out << (description.endsWith(suffix) ? description : description + " " + suffix);
+        // Qt matches "*.*" only against names with a dot; every file is "*" here. Patterns are
+        // separated by semicolons in the filter text and by blanks in Qt's.
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& p : patterns) {
+            p = p.trimmed();
+            if (p == QLatin1String("*.*"))
+                p = QStringLiteral("*");
+        }
+        // The chooser shows the description alone (its details hidden), Qt matches the
+        // patterns in the trailing parentheses.
+        out << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                   QStringLiteral(")");
     }
     return out;
 }
@@ -270,18 +272,7 @@ int QtUiHost::ChooseFile(int open, const std::string& filter, const std::string&
                          const std::string& initialFolder, const std::string& initialName,
                          unsigned flags, std::string& path) {
     QFileDialog chooser(Owner(), QString(), Utf8(initialFolder), QString());
-    chooser.setNameFilters(FileDialogFilters(filter));
-    chooser.setDefaultSuffix(
-        Utf8(defaultExt.size() && defaultExt[0] == '.' ? defaultExt.substr(1) : defaultExt));
-    if (open) {
-        chooser.setAcceptMode(QFileDialog::AcceptOpen);
-        chooser.setFileMode((flags & kOfnFileMustExist) ? QFileDialog::ExistingFile
-                                                        : QFileDialog::AnyFile);
-    } else {
-        chooser.setAcceptMode(QFileDialog::AcceptSave);
-        chooser.setFileMode(QFileDialog::AnyFile);
-        chooser.setOption(QFileDialog::DontConfirmOverwrite, !(flags & kOfnOverwritePrompt));
-    }
+    ConfigureChooser(chooser, open, filter, defaultExt, flags);
     if (!initialName.empty())
         chooser.selectFile(Utf8(initialName));
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
@@ -303,12 +294,33 @@ int QtUiHost::ChooseColor(COLORREF initial, COLORREF& chosen) {
     return 1;
 }
 
+void ConfigureChooser(QFileDialog& chooser, int open, const std::string& filter,
+                      const std::string& defaultExt, unsigned flags) {
+    // Qt's own chooser on every desktop: the same filters, suffix and prompts everywhere.
+    chooser.setOption(QFileDialog::DontUseNativeDialog, true);
+    chooser.setOption(QFileDialog::HideNameFilterDetails, true);
+    chooser.setWindowTitle(QString::fromUtf8(open ? "開く" : "名前を付けて保存"));
+    chooser.setNameFilters(FileDialogFilters(filter));
+    chooser.setDefaultSuffix(
+        Utf8(defaultExt.size() && defaultExt[0] == '.' ? defaultExt.substr(1) : defaultExt));
+    if (open) {
+        chooser.setAcceptMode(QFileDialog::AcceptOpen);
+        chooser.setFileMode((flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                        : QFileDialog::AnyFile);
+    } else {
+        // A name that does not exist yet is what a save is for, whatever the flags say.
+        chooser.setAcceptMode(QFileDialog::AcceptSave);
+        chooser.setFileMode(QFileDialog::AnyFile);
+        chooser.setOption(QFileDialog::DontConfirmOverwrite, !(flags & OFN_OVERWRITEPROMPT));
+    }
+}
+
 int QtUiHost::MessageBox(const std::string& text, const std::string& caption, unsigned type) {
     QMessageBox box(Owner());
     box.setText(Utf8(text));
     box.setWindowTitle(Utf8(caption));
-    box.setIcon((type & 0xF0) == kMbIconWarning ? QMessageBox::Warning : QMessageBox::Information);
-    if ((type & 0x0F) == kMbOkCancel) {
+    box.setIcon((type & 0xF0) == MB_ICONWARNING ? QMessageBox::Warning : QMessageBox::Information);
+    if ((type & 0x0F) == MB_OKCANCEL) {
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         return box.exec() == QMessageBox::Ok ? IDOK : IDCANCEL;
     }

@@ -7,6 +7,7 @@
 #include "platform/ui.h"
 
 class QDialog;
+class QFileDialog;
 class QWidget;
 
 // The desktop services done with Qt Widgets. Tests derive from it to script the choosers.
@@ -44,3 +45,6 @@ private:
 
 // "Description|pattern|...||" as Qt file-dialog filters ("Description (pattern)").
 QStringList FileDialogFilters(const std::string& filter);
+// Sets up a chooser as ChooseFile runs it: filters, default suffix, mode, prompts, title.
+void ConfigureChooser(QFileDialog& chooser, int open, const std::string& filter,
+                      const std::string& defaultExt, unsigned flags);
