@@ -13,6 +13,7 @@ build=(
 run=(
   libqt6svg6 qt6-qpa-plugins
   fonts-ipafont-gothic fontconfig
+  qt6-translations-l10n
 )
 test=(
   git

@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QStringList>
 
+#include "platform/text.h"
+
 double ScreenLogicalDpiY() {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return 96.0;
@@ -21,4 +23,8 @@ QFont FontWithFallbacks(const QString& face, int pixelHeight) {
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelHeight > 0 ? pixelHeight : 1);
     return font;
+}
+
+QFont ScreenPointFont(const QString& face, int points) {
+    return FontWithFallbacks(face, TruncToInt32(ScreenLogicalDpiY() * points / 72.0));
 }

@@ -11,3 +11,7 @@ double ScreenLogicalDpiY();
 // compatible with the face the labels ask for), Noto Sans CJK JP, then the default sans face.
 // An empty face asks for the fallbacks alone. Smoothing is left to the desktop's settings.
 QFont FontWithFallbacks(const QString& face, int pixelHeight);
+
+// FontWithFallbacks at a size in points, converted for the screen: trunc(R x points / 72)
+// pixels, R the screen's logical vertical resolution.
+QFont ScreenPointFont(const QString& face, int points);

@@ -14,6 +14,7 @@
 #include "platform/dialog.h"
 #include "platform/frame_wnd.h"
 #include "platform/qt/fonts.h"
+#include "platform/qt/japanese_desktop.h"
 #include "platform/qt/printer.h"
 #include "platform/qt/qt_frame_window.h"
 #include "platform/qt/template_edit.h"
@@ -32,8 +33,7 @@ QString Utf8(const std::string& text) {
 
 // The dialog font: the template's face at its point size, converted for the screen.
 QFont DialogFont(const DialogTemplate& t) {
-    return FontWithFallbacks(Utf8(t.faceName),
-                             TruncToInt32(ScreenLogicalDpiY() * t.pointSize / 72.0));
+    return ScreenPointFont(Utf8(t.faceName), t.pointSize);
 }
 
 QWidget* MakeControl(const DialogControl& c, CDialog& dialog, QDialog& box) {
@@ -183,6 +183,7 @@ QStringList FileDialogFilters(const std::string& filter) {
 
 QtUiHost::QtUiHost() {
     SetUiHost(this);
+    UseJapaneseDesktop();
 }
 
 QtUiHost::~QtUiHost() {
