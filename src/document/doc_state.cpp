@@ -1,5 +1,6 @@
 #include "document/qelt_print_doc.h"
 #include "platform/cmdline.h"
+#include "platform/settings_place.h"
 
 CQeltPrintDoc::CQeltPrintDoc()
     : m_lines(),
@@ -7,12 +8,18 @@ CQeltPrintDoc::CQeltPrintDoc()
       m_current(),
       m_exeDir(),
       m_iniPath(),
+      m_defaultDir(),
       m_dataValid(0),
       m_traceIndex(0),
       m_pointCount(0),
       m_levels(),
       m_freqs() {
     DerivePaths(GetProcessCommandLine(), m_exeDir, m_iniPath);
+    const SettingsPlace place =
+        ChooseSettingsPlace(m_exeDir, m_iniPath, ProcessSettingsSurroundings());
+    m_iniPath = place.iniPath;
+    m_defaultDir = place.defaultFolder;
+    m_settingsInUserConfig = place.userConfig;
     LoadSettings();
 }
 

@@ -50,6 +50,8 @@ public:
     void ApplyDefaultSettings();
     // 0 for a run that must leave the settings file as it found it (the headless export).
     int m_saveSettingsOnClose = 1;
+    // Why the last SaveSettings wrote no file (an errno value), or 0.
+    int GetSettingsSaveError() const { return m_settingsSaveError; }
 
     void Serialize(CArchive& ar) override;
 
@@ -61,6 +63,8 @@ public:
     int GetTraceIndex() const { return m_traceIndex; }
     const std::string& GetExeDir() const { return m_exeDir; }
     const std::string& GetIniPath() const { return m_iniPath; }
+    // The folder that the default data path and working folder name.
+    const std::string& GetDefaultDir() const { return m_defaultDir; }
     const DisplayRecord& Current() const { return m_current; }
 
     // The date text of a moment, "%d-%d-%d  %d:%02d".
@@ -75,6 +79,9 @@ private:
     DisplayRecord m_current;
     std::string m_exeDir;
     std::string m_iniPath;
+    std::string m_defaultDir;
+    int m_settingsInUserConfig = 0;  // the folder of m_iniPath is made at the first save
+    int m_settingsSaveError = 0;
     int m_dataValid;
     int m_traceIndex;
     int m_pointCount;

@@ -1,5 +1,8 @@
+#include <cerrno>
+
 #include "document/qelt_print_doc.h"
 #include "document/text_file.h"
+#include "platform/settings_place.h"
 #include "platform/text.h"
 
 namespace {
@@ -50,14 +53,14 @@ void CQeltPrintDoc::ApplyDefaultSettings() {
         m_current.colors[i] = 0;
         m_current.widths[i] = kDefaultWidths[i];
     }
-    m_current.dataPath = m_exeDir + kDataFileName;
+    m_current.dataPath = m_defaultDir + kDataFileName;
     m_current.title = kDefaultTitle;
     m_current.comment1.clear();
     m_current.comment2.clear();
     m_current.comment3.clear();
     m_current.fileName.clear();
     m_current.hasFileName = 0;
-    m_current.workDir = m_exeDir;
+    m_current.workDir = m_defaultDir;
 }
 
 void CQeltPrintDoc::LoadSettings() {
@@ -92,9 +95,20 @@ void CQeltPrintDoc::LoadSettings() {
 }
 
 void CQeltPrintDoc::SaveSettings() {
-    CTextFile file;
-    if (!file.Open(m_iniPath, CTextFile::modeWrite))
+    m_settingsSaveError = 0;
+    if (m_iniPath.empty())
         return;
+    errno = 0;
+    if (m_settingsInUserConfig && !MakeFoldersFor(m_iniPath)) {
+        m_settingsSaveError = errno ? errno : EIO;
+        return;
+    }
+    CTextFile file;
+    if (!file.Open(m_iniPath, CTextFile::modeWrite)) {
+        // A target refused without a system error is a read-only one.
+        m_settingsSaveError = errno ? errno : EACCES;
+        return;
+    }
     // A failed write leaves the old file in place: Close then replaces nothing.
     bool ok = file.WriteLine(kSettingsHeader) >= 1;
     for (int i = 0; ok && i < 5; ++i) {
@@ -103,5 +117,7 @@ void CQeltPrintDoc::SaveSettings() {
     }
     const std::string* const texts[] = {&m_current.dataPath, &m_current.title, &m_current.workDir};
     for (const std::string* text : texts) ok = ok && file.WriteLine(*text) >= 0;
-    file.Close();
+    errno = 0;
+    if (!file.Close() || !ok)
+        m_settingsSaveError = errno ? errno : EIO;
 }

@@ -1,8 +1,12 @@
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 
 #include "doc_fixture.h"
+#include "platform/settings_place.h"
 
 namespace {
 
@@ -285,6 +289,105 @@ TEST_F(SettingsTest, SettingsFileThatIsAFolderIsLeftAlone) {
     }
     EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"qeltprint.ini"});
     EXPECT_EQ(::rmdir(IniPath().c_str()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The program of the fixture counts as an installed one, and the user's home and configuration
+// folders are the test's own.
+class InstalledSettingsTest : public DocTest {
+protected:
+    void SetUp() override {
+        DocTest::SetUp();
+        ASSERT_EQ(::mkdir(Home().c_str(), 0755), 0);
+        SetInstalledRoot(m_dir.Path());
+        m_oldHome = std::getenv("HOME");
+        const char* xdg = std::getenv("XDG_CONFIG_HOME");
+        m_hadXdg = xdg != nullptr;
+        if (xdg)
+            m_oldXdg = xdg;
+        ::setenv("HOME", Home().c_str(), 1);
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
+    void TearDown() override {
+        SetInstalledRoot(std::string());
+        ::setenv("HOME", m_oldHome.c_str(), 1);
+        if (m_hadXdg)
+            ::setenv("XDG_CONFIG_HOME", m_oldXdg.c_str(), 1);
+        DocTest::TearDown();
+    }
+    std::string Home() const { return m_dir.File("home/"); }
+    std::string UserIni() const { return Home() + ".config/qeltprint/qeltprint.ini"; }
+
+    std::string m_oldHome;
+    std::string m_oldXdg;
+    bool m_hadXdg = false;
+};
+
+TEST_F(InstalledSettingsTest, SettingsLiveInTheUsersConfigurationFolderAndDefaultsAtHome) {
+    DisplayRecord edited = DistinctRecord();
+    {
+        CQeltPrintDoc doc;
+        EXPECT_EQ(doc.GetIniPath(), UserIni());
+        EXPECT_EQ(doc.GetExeDir(), m_dir.Path()) << "the program folder stays what it is";
+        EXPECT_EQ(doc.Current().dataPath, Home() + "qelt_data.csv");
+        EXPECT_EQ(doc.Current().workDir, Home());
+        doc.TakeRecord(edited);
+    }
+    // The configuration folders were made at the save; nothing went beside the program.
+    EXPECT_EQ(ReadBytes(UserIni()), CrLfLines(SettingsLines(edited)));
+    EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"home"});
+
+    CQeltPrintDoc again;
+    EXPECT_EQ(again.Current().title, edited.title);
+    EXPECT_EQ(again.Current().dataPath, edited.dataPath);
+    again.m_saveSettingsOnClose = 0;
+}
+
+TEST_F(InstalledSettingsTest, AFileBesideTheInstalledProgramStaysItsPlace) {
+    ASSERT_EQ(WriteBytes(IniPath(), CrLfLines(SettingsLines(Stored()))), 1);
+    {
+        CQeltPrintDoc doc;
+        EXPECT_EQ(doc.GetIniPath(), IniPath());
+        ExpectSameRecord(doc.Current(), Stored());
+    }
+    bool found = true;
+    ReadBytes(UserIni(), &found);
+    EXPECT_FALSE(found);
+}
+
+TEST_F(InstalledSettingsTest, ASaveThatFailsKeepsItsReason) {
+    struct Row {
+        const char* name;
+        std::function<void()> arrange;
+        int error;
+    };
+    const Row rows[] = {
+        {"configuration folder is a file",
+         [this] { ASSERT_EQ(WriteBytes(Home() + ".config", "not a folder"), 1); }, ENOTDIR},
+        {"settings file is read-only",
+         [this] {
+             ASSERT_EQ(WriteBytes(IniPath(), CrLfLines(SettingsLines(Stored()))), 1);
+             ASSERT_EQ(::chmod(IniPath().c_str(), 0444), 0);
+         },
+         EACCES},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.arrange();
+        CQeltPrintDoc doc;
+        doc.SaveSettings();
+        EXPECT_EQ(doc.GetSettingsSaveError(), row.error);
+        doc.m_saveSettingsOnClose = 0;
+        ::unlink((Home() + ".config").c_str());
+        ::unlink(IniPath().c_str());
+    }
+    CQeltPrintDoc saved;
+    saved.SaveSettings();
+    EXPECT_EQ(saved.GetSettingsSaveError(), 0);
+    saved.m_saveSettingsOnClose = 0;
 }
 
 }  // namespace
