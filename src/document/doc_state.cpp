@@ -1,6 +1,16 @@
+#include <cstring>
+
 #include "document/qelt_print_doc.h"
 #include "platform/cmdline.h"
 #include "platform/settings_place.h"
+#include "platform/ui.h"
+
+namespace {
+
+const char kSettingsNotSavedText[] = "設定を保存できませんでした: ";
+const char kSettingsNotSavedCaption[] = "QeltPrint";
+
+}  // namespace
 
 CQeltPrintDoc::CQeltPrintDoc()
     : m_lines(),
@@ -25,8 +35,16 @@ CQeltPrintDoc::CQeltPrintDoc()
 
 CQeltPrintDoc::~CQeltPrintDoc() {
     // First, while the record is still whole.
-    if (m_saveSettingsOnClose)
-        SaveSettings();
+    if (!m_saveSettingsOnClose)
+        return;
+    SaveSettings();
+    // The values of this run are lost: the user is told which file and why, where there is a
+    // desktop to tell it on.
+    UiHost* host = GetUiHost();
+    if (m_settingsSaveError && host)
+        host->MessageBox(
+            kSettingsNotSavedText + m_iniPath + " (" + std::strerror(m_settingsSaveError) + ")",
+            kSettingsNotSavedCaption, MB_OK | MB_ICONWARNING);
 }
 
 void CQeltPrintDoc::CopyCurrentRecord(DisplayRecord& out) const {

@@ -105,8 +105,7 @@ void CQeltPrintDoc::SaveSettings() {
     }
     CTextFile file;
     if (!file.Open(m_iniPath, CTextFile::modeWrite)) {
-        // A target refused without a system error is a read-only one.
-        m_settingsSaveError = errno ? errno : EACCES;
+        m_settingsSaveError = file.GetError() ? file.GetError() : EIO;
         return;
     }
     // A failed write leaves the old file in place: Close then replaces nothing.
@@ -117,7 +116,7 @@ void CQeltPrintDoc::SaveSettings() {
     }
     const std::string* const texts[] = {&m_current.dataPath, &m_current.title, &m_current.workDir};
     for (const std::string* text : texts) ok = ok && file.WriteLine(*text) >= 0;
-    errno = 0;
-    if (!file.Close() || !ok)
-        m_settingsSaveError = errno ? errno : EIO;
+    const int closed = file.Close();
+    if (!closed || !ok)
+        m_settingsSaveError = file.GetError() ? file.GetError() : EIO;
 }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPrinter>
 #include <QPushButton>
@@ -12,6 +14,8 @@
 #include <QToolBar>
 #include <QUrl>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include "app/about_dlg.h"
@@ -356,6 +360,35 @@ TEST(Window, ImportsOpensAndDropsLeaveThePlaceSizeAndStateTheUserGaveIt) {
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Window, SettingsThatCannotBeWrittenAtCloseAreReportedWithFileAndReason) {
+    AppRun run;
+    ASSERT_TRUE(WriteBytes(run.SettingsPath(), SettingsFile(run.DataPath(), "Run", "/")));
+    ASSERT_EQ(::chmod(run.SettingsPath().c_str(), 0444), 0);
+    ASSERT_TRUE(run.Start());
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool ownerless = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        text = box->text();
+        icon = box->icon();
+        ownerless = box->parentWidget() == nullptr;
+        box->accept();
+    });
+    run.Window()->close();
+    EXPECT_EQ(run.app->m_pMainWnd, nullptr);
+    EXPECT_TRUE(text.contains(QString::fromStdString(run.SettingsPath()))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(std::strerror(EACCES)))) << text.toStdString();
+    EXPECT_EQ(icon, QMessageBox::Warning);
+    EXPECT_TRUE(ownerless) << "the main window is gone by then";
 }
 
 }  // namespace

@@ -197,6 +197,17 @@ TEST_F(ExportTest, WithoutFileTheConfiguredDataAreNewData) {
     }
 }
 
+TEST_F(ExportTest, DirectPrintLeavesTheSettingsFileAlone) {
+    // Whether a printer answers or not, the settings are read and never written.
+    WriteData(m_dir.File("qelt_data.csv"));
+    Run({"--print"});
+    EXPECT_FALSE(Exists(Ini()));
+    const std::string ini = "Qelt Print Data V1.001\r\n";
+    ASSERT_EQ(WriteBytes(Ini(), ini), 1);
+    Run({"--print"});
+    EXPECT_EQ(ReadBytes(Ini()), ini);
+}
+
 TEST_F(ExportTest, FileThatCannotBeImported) {
     WriteData(m_dir.File("short.csv"), 100);
     ASSERT_EQ(WriteBytes(m_dir.File("hole.csv"), "1,1\r\n2,2\r\n\r\n4,4\r\n"), 1);

@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "app/qelt_print_app.h"
+#include "document/qelt_print_doc.h"
+#include "platform/doc_template.h"
 #include "platform/frame_wnd.h"
 #include "platform/qt/program.h"
 #include "platform/qt/qt_frame_window.h"
@@ -54,6 +56,10 @@ int RunDirectPrint(const ProgramOptions&) {
     if (CFrameWnd* main = AfxGetMainWnd())
         if (QtFrameWindow* window = WindowOf(main))
             ok = window->ViewWidget() && window->ViewWidget()->LastPrintOk();
+    // Like the export, a print run reads the settings and leaves their file as it found it.
+    if (CSingleDocTemplate* t = theApp.GetFirstDocTemplate())
+        if (auto* doc = dynamic_cast<CQeltPrintDoc*>(t->GetDocument()))
+            doc->m_saveSettingsOnClose = 0;
     theApp.CloseAllDocuments();
     theApp.ExitInstance();
     SetFrameworkTrace(nullptr);
