@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QRegularExpression>
+#include <cstdlib>
 
+#include "app/resource_ids.h"
 #include "platform/qt/printer.h"
 #include "platform/qt/qt_view_widget.h"
 #include "qt_app/app_run.h"
@@ -57,6 +62,8 @@ protected:
     void TearDown() override {
         SetPrintDialogRunner(nullptr);
         SharedPrinter().setOutputFileName(QString());
+        SharedPrinter().setPageSize(QPageSize(QPageSize::A4));
+        SharedPrinter().setPageOrientation(QPageLayout::Portrait);
     }
 
     AppRun run;
@@ -96,6 +103,104 @@ TEST_F(PrintTest, PrintsOnePageInThePrintingLayoutThenClearsTheFlag) {
     EXPECT_EQ(SharedPrinter().docName(), QString::fromUtf8("新規"));
     EXPECT_EQ(SharedPrinter().resolution(), 300);
     EXPECT_FALSE(SharedPrinter().fullPage());
+}
+
+// A word of a printed page and its box in points, from the top-left corner of the sheet.
+struct Word {
+    QString text;
+    QRectF box;
+};
+
+// The words of a PDF's first page as pdftotext places them; sheet gets the page's size.
+std::vector<Word> WordsOf(const std::string& pdf, QSizeF& sheet) {
+    const std::string html = pdf + ".html";
+    const std::string command = "pdftotext -bbox -f 1 -l 1 '" + pdf + "' '" + html + "'";
+    if (std::system(command.c_str()) != 0)
+        return {};
+    const QString text = QString::fromStdString(ReadBytes(html));
+    const QRegularExpression page(R"re(<page width="([\d.]+)" height="([\d.]+)")re");
+    const QRegularExpressionMatch size = page.match(text);
+    if (size.hasMatch())
+        sheet = QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble());
+    const QRegularExpression word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    std::vector<Word> words;
+    for (auto it = word.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        words.push_back(
+            {m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                   QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return words;
+}
+
+const Word* Find(const std::vector<Word>& words, const char* text) {
+    for (const Word& w : words)
+        if (w.text == QString::fromUtf8(text))
+            return &w;
+    return nullptr;
+}
+
+TEST_F(PrintTest, WholeLayoutLandsOnThePaperUnscaledWhereItFits) {
+    struct Row {
+        const char* name;
+        QPageSize::PageSizeId size;
+        QPageLayout::Orientation orientation;
+        bool fits;
+    };
+    const Row rows[] = {
+        {"A4 upright", QPageSize::A4, QPageLayout::Portrait, true},
+        {"Letter upright", QPageSize::Letter, QPageLayout::Portrait, true},
+        {"A4 on its side", QPageSize::A4, QPageLayout::Landscape, false},
+        {"Letter on its side", QPageSize::Letter, QPageLayout::Landscape, false},
+        {"A5 upright", QPageSize::A5, QPageLayout::Portrait, false},
+    };
+    const double dot = 72.0 / 300.0;  // points per printer dot
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QPrinter& printer = SharedPrinter();
+        printer.setPageSize(QPageSize(row.size));
+        printer.setPageOrientation(row.orientation);
+        std::remove(pdf.c_str());
+        run.Command(ID_FILE_PRINT_DIRECT);
+        QSizeF sheet;
+        const std::vector<Word> words = WordsOf(pdf, sheet);
+        ASSERT_FALSE(words.empty()) << "pdftotext read the printed page";
+        const QRectF printable = printer.pageLayout().paintRect(QPageLayout::Point);
+        EXPECT_NEAR(sheet.width(), printer.pageLayout().fullRect(QPageLayout::Point).width(), 1);
+
+        // Everything on the printable area, the last lines and the labels included.
+        for (const Word& w : words) {
+            SCOPED_TRACE(w.text.toStdString());
+            EXPECT_TRUE(printable.adjusted(-0.5, -0.5, 0.5, 0.5).contains(w.box))
+                << w.box.left() << "," << w.box.top() << " " << w.box.right() << ","
+                << w.box.bottom();
+        }
+        const Word* fileLine = Find(words, "New");
+        const Word* perDiv = Find(words, "10db/div");
+        ASSERT_TRUE(fileLine && perDiv && Find(words, "0db"));
+        EXPECT_TRUE(Find(words, "Hz/div") ||
+                    std::any_of(words.begin(), words.end(),
+                                [](const Word& w) { return w.text.endsWith("Hz/div"); }));
+
+        // The layout's own distances tell its scale: "10db/div" stands 1530 dots right of the
+        // file-name line at 300 dpi.
+        const double scale = (perDiv->box.left() - fileLine->box.left()) / (1530 * dot);
+        const LayoutPlacement place = PlacePrintingLayout(printer.width(), printer.height());
+        if (row.fits) {
+            EXPECT_NEAR(scale, 1.0, 0.005);
+            EXPECT_NEAR(fileLine->box.left(), printable.left() + 370 * dot, 1.0);
+        } else {
+            EXPECT_LT(place.scale, 1.0);
+            EXPECT_NEAR(scale, place.scale, 0.01);
+            // Centred: the layout's box has as much room on the left as on the right.
+            const double left = fileLine->box.left() - 370 * dot * scale - printable.left();
+            const double right =
+                printable.right() - (left + printable.left() + kPrintingLayoutWidth * dot * scale);
+            EXPECT_NEAR(left, right, 1.5);
+            EXPECT_GE(left, -0.5);
+        }
+    }
 }
 
 TEST_F(PrintTest, PreviewTakesTheViewsPlaceAndHoldsTheFlagUntilClosed) {

@@ -287,10 +287,10 @@ int QtFrameWindow::OpenPreview(CView& view, const CPrintInfo& info) {
         if (!m_previewView)
             return;
         QPainter painter(printer);
-        QtDC dc(painter);
+        const std::unique_ptr<QtDC> dc = PrintingDC(painter);
         CPrintInfo pageInfo = m_previewInfo;
         FrameworkTrace("print page");
-        m_previewView->OnPrint(&dc, &pageInfo);
+        m_previewView->OnPrint(dc.get(), &pageInfo);
     });
     tools->addAction(QString::fromUtf8("印刷..."), this, [this] {
         ClosePreview();

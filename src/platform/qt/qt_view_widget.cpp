@@ -64,7 +64,7 @@ CDC* QtViewWidget::StartPrintDoc(const std::string& docName) {
     KeepPrinterResolution(printer);
     if (!m_printPainter.begin(&printer))
         return nullptr;
-    m_printDC = std::make_unique<QtDC>(m_printPainter);
+    m_printDC = PrintingDC(m_printPainter);
     m_firstPage = 1;
     return m_printDC.get();
 }
