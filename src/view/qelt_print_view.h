@@ -31,6 +31,8 @@ public:
     void OnOpenDataFile();
     void OnSaveDataFile();
     void OnSaveDataFileAs();
+    void OnDisplaySettings();
+    void OnAnnotation();
     // Save, save as and annotation need valid data.
     void OnUpdateNeedsData(CCmdUI* pCmdUI);
 

@@ -1,6 +1,8 @@
 #include <cstring>
 
 #include "app/resource_ids.h"
+#include "dialogs/annotation_dlg.h"
+#include "dialogs/display_settings_dlg.h"
 #include "platform/frame_wnd.h"
 #include "platform/ui.h"
 #include "platform/win_app.h"
@@ -28,9 +30,12 @@ void NeedsData(CCmdTarget& t, CCmdUI& ui) {
 
 const CmdEntry kViewCommands[] = {
     {ID_QUIT, [](CCmdTarget& t) { View(t).OnQuit(); }, nullptr},
+    {ID_DISPLAY_SETTINGS_BUTTON, [](CCmdTarget& t) { View(t).OnDisplaySettings(); }, nullptr},
+    {ID_DISPLAY_SETTINGS, [](CCmdTarget& t) { View(t).OnDisplaySettings(); }, nullptr},
     {ID_OPEN_DATA_FILE, [](CCmdTarget& t) { View(t).OnOpenDataFile(); }, nullptr},
     {ID_SAVE_DATA_FILE, [](CCmdTarget& t) { View(t).OnSaveDataFile(); }, NeedsData},
     {ID_SAVE_DATA_FILE_AS, [](CCmdTarget& t) { View(t).OnSaveDataFileAs(); }, NeedsData},
+    {ID_ANNOTATION, [](CCmdTarget& t) { View(t).OnAnnotation(); }, NeedsData},
 };
 
 }  // namespace
@@ -50,6 +55,34 @@ void CQeltPrintView::TakeDocumentData() {
 void CQeltPrintView::OnQuit() {
     if (CFrameWnd* main = AfxGetMainWnd())
         main->PostClose();
+}
+
+// The settings belong to the document as soon as they are confirmed: they reach the settings
+// file at the end of the run, and an import keeps them.
+void CQeltPrintView::OnDisplaySettings() {
+    CDisplaySettingsDlg dlg(AfxGetMainWnd());
+    dlg.LoadFromRecord(m_record);
+    if (dlg.DoModal() != IDOK)
+        return;
+    dlg.StoreToRecord(m_record);
+    GetDocument()->TakeRecord(m_record);
+    Invalidate(1);
+}
+
+// Title and comments stay with the view until the next settings OK or save.
+void CQeltPrintView::OnAnnotation() {
+    CAnnotationDlg dlg(AfxGetMainWnd());
+    dlg.m_title = m_record.title;
+    dlg.m_comment1 = m_record.comment1;
+    dlg.m_comment2 = m_record.comment2;
+    dlg.m_comment3 = m_record.comment3;
+    if (dlg.DoModal() == IDOK) {
+        m_record.title = dlg.m_title;
+        m_record.comment1 = dlg.m_comment1;
+        m_record.comment2 = dlg.m_comment2;
+        m_record.comment3 = dlg.m_comment3;
+    }
+    Invalidate(1);
 }
 
 // A failed import needs no message: the view shows its no-data notice instead of the graph.

@@ -9,6 +9,7 @@
 
 #include "app/qelt_print_app.h"
 #include "app/resource_ids.h"
+#include "dialogs/dialog_ids.h"
 #include "document/qelt_print_doc.h"
 #include "platform/clock.h"
 #include "platform/cmdline.h"
@@ -105,6 +106,15 @@ protected:
         return *static_cast<CQeltPrintView*>(m_app->m_pMainWnd->GetActiveView());
     }
     CQeltPrintDoc& Doc() { return *View().GetDocument(); }
+    // The next dialog ends by its button id, after edit has changed its fields.
+    void Answer(unsigned id, std::function<void()> edit = nullptr) {
+        m_host.onModal = [this, id, edit](CDialog&) {
+            if (edit)
+                edit();
+            m_host.Press(id);
+            return -1;
+        };
+    }
     int Logged(const std::string& step) const {
         int n = 0;
         for (const std::string& s : m_host.log) n += s == step;
@@ -141,6 +151,18 @@ TEST_F(CommandTest, RecordMovesBetweenViewAndDocumentOnlyAtItsFixedPoints) {
              Command(ID_OPEN_DATA_FILE);
          },
          false, true},
+        {"settings OK",
+         [this] {
+             Answer(IDOK);
+             Command(ID_DISPLAY_SETTINGS);
+         },
+         true, false},
+        {"annotation OK",
+         [this] {
+             Answer(IDOK);
+             Command(ID_ANNOTATION);
+         },
+         false, false},
         {"save", [this] { Command(ID_SAVE_DATA_FILE); }, true, false},
         {"save as another name",
          [this] {
@@ -426,6 +448,60 @@ TEST_F(CommandTest, FailedSaveSaysWhyKeepsTheOldFileAndStillTakesTheNewName) {
         m_host.messages.clear();
         m_host.choosers.clear();
     }
+}
+
+TEST_F(CommandTest, AnnotationEditsTheViewsTitleAndCommentsOnlyOnOk) {
+    StartWithData();
+    View().Record().title = "Run";
+    View().Record().comment2 = "before";
+    std::string shown;
+    Answer(IDCANCEL, [&] {
+        shown = m_host.Edit(IDC_COMMENT2);
+        m_host.Edit(IDC_COMMENT2) = "dropped";
+    });
+    Command(ID_ANNOTATION);
+    EXPECT_EQ(shown, "before");
+    EXPECT_EQ(View().Record().comment2, "before");
+
+    Answer(IDOK, [&] {
+        m_host.Edit(IDC_ANNOTATION_TITLE) = "Line 3";
+        m_host.Edit(IDC_COMMENT1) = "左チャンネル";
+        m_host.Edit(IDC_COMMENT3) = "third";
+    });
+    Command(ID_ANNOTATION);
+    EXPECT_EQ(View().Record().title, "Line 3");
+    EXPECT_EQ(View().Record().comment1, "左チャンネル");
+    EXPECT_EQ(View().Record().comment2, "before");
+    EXPECT_EQ(View().Record().comment3, "third");
+    EXPECT_EQ(Doc().Current().comment1, "") << "the document learns of it at the next hand-over";
+    EXPECT_EQ(Logged("invalidate"), 2) << "repainted after either end";
+}
+
+TEST_F(CommandTest, SettingsOkHandsTheWholeRecordCommentsIncludedToTheDocument) {
+    StartWithData();
+    Answer(IDOK, [&] { m_host.Edit(IDC_COMMENT1) = "typed"; });
+    Command(ID_ANNOTATION);
+    m_host.log.clear();
+
+    Answer(IDCANCEL, [&] { m_host.Edit(IDC_FRAME_WIDTH) = "9"; });
+    Command(ID_DISPLAY_SETTINGS_BUTTON);
+    EXPECT_EQ(View().Record().widths[0], 2);
+    EXPECT_EQ(Doc().Current().comment1, "");
+    EXPECT_EQ(Logged("invalidate"), 0);
+
+    Answer(IDOK, [&] { m_host.Edit(IDC_FRAME_WIDTH) = "7"; });
+    Command(ID_DISPLAY_SETTINGS);
+    EXPECT_EQ(View().Record().widths[0], 7);
+    EXPECT_EQ(Doc().Current().widths[0], 7);
+    EXPECT_EQ(Doc().Current().comment1, "typed");
+    EXPECT_EQ(Logged("invalidate"), 1);
+
+    // A data import keeps the new width, and the end of the run files it.
+    Command(ID_FILE_NEW);
+    EXPECT_EQ(View().Record().widths[0], 7);
+    m_app.reset();
+    const std::string head = "Qelt Print Data V1.001\r\n255\r\n7\r\n";
+    EXPECT_EQ(ReadBytes(m_dir.File("qeltprint.ini")).substr(0, head.size()), head);
 }
 
 TEST_F(CommandTest, QuitQueuesTheCloseAndReturns) {
