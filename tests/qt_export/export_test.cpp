@@ -38,9 +38,10 @@ protected:
     std::string Ini() const { return m_dir.File("qeltprint.ini"); }
 
     // Runs the program without a display: no platform, no X or Wayland display in its
-    // environment, so it has to choose the offscreen platform itself.
-    Outcome Run(const std::vector<std::string>& args) {
-        std::vector<std::string> env;
+    // environment, so it has to choose the offscreen platform itself. extraEnv is added to it.
+    Outcome Run(const std::vector<std::string>& args,
+                const std::vector<std::string>& extraEnv = {}) {
+        std::vector<std::string> env = extraEnv;
         for (char** e = environ; *e; ++e) {
             const std::string v = *e;
             if (v.rfind("QT_QPA_PLATFORM=", 0) != 0 && v.rfind("DISPLAY=", 0) != 0 &&
@@ -273,6 +274,49 @@ TEST_F(ExportTest, BadArgumentsAndUnwritableOutput) {
         }
     }
     EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{"m.csv", "qeltprint"}));
+}
+
+// The shared objects the dynamic linker loaded, from its LD_DEBUG=files trace.
+std::vector<std::string> LoadedObjects(const std::string& trace) {
+    std::vector<std::string> loaded;
+    for (std::string::size_type at = trace.find("file="); at != std::string::npos;
+         at = trace.find("file=", at + 1)) {
+        const std::string::size_type end = trace.find_first_of(" \t\n[", at + 5);
+        loaded.push_back(trace.substr(at + 5, end - at - 5));
+    }
+    return loaded;
+}
+
+bool AnyContains(const std::vector<std::string>& names, const std::string& part) {
+    for (const std::string& n : names)
+        if (n.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST_F(ExportTest, ExportLoadsOnlyWhatDrawingNeedsAndTheWindowLoadsTheRest) {
+    WriteData(m_dir.File("m.csv"));
+    const char* const outputs[] = {"out.pdf", "out.png", "out.svg"};
+    for (const char* out : outputs) {
+        SCOPED_TRACE(out);
+        const Outcome r =
+            Run({"--export", m_dir.File(out), m_dir.File("m.csv")}, {"LD_DEBUG=files"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> loaded = LoadedObjects(r.err);
+        EXPECT_TRUE(AnyContains(loaded, "libQt6Gui.so"));
+        EXPECT_TRUE(AnyContains(loaded, "/platforms/libqoffscreen.so"));
+        for (const char* unused : {"libQt6Widgets.so", "libQt6PrintSupport.so", "/imageformats/",
+                                   "/platforms/libqxcb", "/platforms/libqminimal"})
+            EXPECT_FALSE(AnyContains(loaded, unused)) << unused;
+    }
+
+    // The window half travels inside the program file: a copy of the program alone opens its
+    // window (painted once offscreen, then ended).
+    WriteData(m_dir.File("qelt_data.csv"));
+    const Outcome window =
+        Run({}, {"LD_DEBUG=files", "QT_QPA_PLATFORM=offscreen", "QELT_EXIT_AFTER_FIRST_PAINT=1"});
+    EXPECT_EQ(window.status, 0) << window.err;
+    EXPECT_TRUE(AnyContains(LoadedObjects(window.err), "libQt6Widgets.so"));
 }
 
 }  // namespace

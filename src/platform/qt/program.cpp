@@ -100,12 +100,15 @@ int QeltPrintMain(int argc, char** argv) {
             break;
     }
     SetProcessCommandLine(BuildCommandLine(CurrentProgramPath(), args));
-    switch (options.mode) {
-        case ProgramOptions::kExport:
-            return RunExport(options);
-        case ProgramOptions::kPrint:
-            return RunDirectPrint(options);
-        default:
-            return RunWindow(argc, argv, options);
+    if (options.mode == ProgramOptions::kExport)
+        return RunExport(options);
+    std::string why;
+    const WindowEntryPoints* window = LoadWindowHalf(why);
+    if (!window) {
+        std::fprintf(stderr, "qeltprint: the window part cannot be loaded: %s\n", why.c_str());
+        return 1;
     }
+    if (options.mode == ProgramOptions::kPrint)
+        return window->runDirectPrint(options);
+    return window->runWindow(argc, argv, options);
 }

@@ -24,3 +24,14 @@ int QeltPrintMain(int argc, char** argv);
 int RunExport(const ProgramOptions& options);
 int RunDirectPrint(const ProgramOptions& options);
 int RunWindow(int argc, char** argv, const ProgramOptions& options);
+
+// The window half's way in: the program loads it only for window and print runs, so an export
+// never loads Qt Widgets or PrintSupport.
+struct WindowEntryPoints {
+    int (*runWindow)(int argc, char** argv, const ProgramOptions& options);
+    int (*runDirectPrint)(const ProgramOptions& options);
+};
+// The entry points of the window half, or null (with the reason in error) when it cannot be
+// loaded.
+const WindowEntryPoints* LoadWindowHalf(std::string& error);
+#define QELT_WINDOW_ENTRY_SYMBOL "QeltPrintWindowEntryPoints"

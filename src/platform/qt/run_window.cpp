@@ -69,3 +69,9 @@ int RunDirectPrint(const ProgramOptions&) {
     }
     return 0;
 }
+
+extern "C" __attribute__((visibility("default"))) const WindowEntryPoints*
+QeltPrintWindowEntryPoints() {
+    static const WindowEntryPoints entries = {&RunWindow, &RunDirectPrint};
+    return &entries;
+}
