@@ -311,3 +311,65 @@ TEST_F(QtDrawTest, PageDrawnInBandsEqualsOneWholeDrawing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lines of `colours` different colours, some of them first met in the last band of the picture.
+void DrawColourLines(QtDC& dc, int colours, int height) {
+    for (int i = 0; i < colours; ++i) {
+        const COLORREF c =
+            static_cast<COLORREF>((i * 37 % 256) | ((i / 7 % 256) << 8) | ((255 - i % 256) << 16));
+        const CDC::Handle pen = dc.CreateSolidPen(1, c);
+        const CDC::Handle old = dc.SelectPen(pen);
+        const int y = i % 2 ? height - 1 - i / 2 % (height / 2) : i / 2 % (height / 2);
+        dc.MoveTo(i % 100, y);
+        dc.LineTo(i % 100 + 50, y);
+        dc.SelectPen(old);
+        dc.DeleteObject(pen);
+    }
+}
+
+TEST(PngEncoding, FewestBitsTheColoursNeedAndEveryPixelKept) {
+    struct Case {
+        const char* name;
+        int colours;  // besides the white background
+        int bitDepth, colourType;
+    };
+    const Case cases[] = {
+        {"three_colours_2_bits", 3, 2, 3},
+        {"ten_colours_4_bits", 10, 4, 3},
+        {"two_hundred_colours_8_bits", 200, 8, 3},
+        {"three_hundred_colours_full_colour", 300, 8, 2},
+    };
+    const int width = 301;   // rows that do not end on a byte boundary at 2 or 4 bits
+    const int height = 700;  // three bands, the last one short
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray png;
+        ASSERT_EQ(
+            EncodePng(
+                width, height, 96, [&](QtDC& dc) { DrawColourLines(dc, c.colours, height); }, png),
+            1);
+        ASSERT_GT(png.size(), 26);
+        EXPECT_EQ(png.at(24), c.bitDepth) << "IHDR bit depth";
+        EXPECT_EQ(png.at(25), c.colourType) << "IHDR colour type";
+
+        QImage whole(width, height, QImage::Format_RGB32);
+        whole.fill(Qt::white);
+        {
+            QPainter painter(&whole);
+            QtDC dc(painter, 96);
+            DrawColourLines(dc, c.colours, height);
+        }
+        QImage decoded;
+        ASSERT_TRUE(decoded.loadFromData(png, "png"));
+        ASSERT_EQ(decoded.size(), whole.size());
+        EXPECT_NEAR(decoded.dotsPerMeterX(), 3780, 1);
+        int differing = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) differing += decoded.pixel(x, y) != whole.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+}  // namespace

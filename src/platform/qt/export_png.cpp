@@ -1,11 +1,12 @@
 #include "platform/qt/export_png.h"
 
-#include <QBuffer>
+#include <zlib.h>
+
 #include <QImage>
-#include <QImageWriter>
 #include <QPainter>
 #include <QVector>
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -14,8 +15,6 @@
 namespace {
 
 const int kBandRows = 256;
-// zlib's fastest level: the picture is mostly white runs, which every level packs about as well.
-const int kPngCompression = 11;
 
 // Smoothed text brings up to 256 shades of grey, which with the line colours would not fit a
 // palette. Shades that no pen drew are put on 128 levels (one step away at most, which no eye
@@ -33,69 +32,126 @@ int DotsPerMeter(int dpi) {
     return static_cast<int>(dpi / 0.0254 + 0.5);
 }
 
-// The palette index of each colour met so far; at most 256 colours.
+// The palette index of each colour met so far, up to a limit.
 class Palette {
 public:
+    explicit Palette(int limit) : m_limit(limit) {}
     // The index of colour, or -1 when the palette is full.
     int IndexOf(QRgb colour) {
-        if (colour == m_last)
-            return m_lastIndex;
         for (int i = 0; i < m_colours.size(); ++i)
             if (m_colours[i] == colour)
-                return Remember(colour, i);
-        if (m_colours.size() >= 256)
+                return i;
+        if (m_colours.size() >= m_limit)
             return -1;
         m_colours.push_back(colour);
-        return Remember(colour, static_cast<int>(m_colours.size()) - 1);
+        return static_cast<int>(m_colours.size()) - 1;
     }
     const QVector<QRgb>& Colours() const { return m_colours; }
 
 private:
-    int Remember(QRgb colour, int index) {
-        m_last = colour;
-        m_lastIndex = index;
-        return index;
-    }
+    int m_limit;
     QVector<QRgb> m_colours;
-    QRgb m_last = 0;
-    int m_lastIndex = -1;
 };
 
-int Write(QImage& image, int dpi, QByteArray& out) {
-    image.setDotsPerMeterX(DotsPerMeter(dpi));
-    image.setDotsPerMeterY(DotsPerMeter(dpi));
-    out.clear();
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    writer.setCompression(kPngCompression);
-    return writer.write(image) ? 1 : 0;
+void PutUint32(QByteArray& out, quint32 value) {
+    const char bytes[4] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                           static_cast<char>(value >> 8), static_cast<char>(value)};
+    out.append(bytes, 4);
 }
 
-int EncodeFullColour(int width, int height, int dpi, const std::function<void(QtDC&)>& draw,
-                     QByteArray& out) {
-    QImage image(width, height, QImage::Format_RGB32);
-    if (image.isNull())
-        return 0;
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        QtDC dc(painter);
-        draw(dc);
+void PutChunk(QByteArray& out, const char type[4], const QByteArray& data) {
+    PutUint32(out, static_cast<quint32>(data.size()));
+    const int start = out.size();
+    out.append(type, 4);
+    out.append(data);
+    const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(out.constData() + start),
+                            static_cast<uInt>(out.size() - start));
+    PutUint32(out, static_cast<quint32>(crc));
+}
+
+// The image data of a PNG file: each row behind its filter byte (none: these pictures are runs
+// of one colour, which zlib's run-length strategy packs as well as any filter would help it to),
+// deflated as it comes.
+class PngRows {
+public:
+    PngRows() {
+        std::memset(&m_zip, 0, sizeof m_zip);
+        m_ok = deflateInit2(&m_zip, Z_BEST_SPEED, Z_DEFLATED, 15, 9, Z_RLE) == Z_OK;
     }
-    return Write(image, dpi, out);
+    ~PngRows() { deflateEnd(&m_zip); }
+    PngRows(const PngRows&) = delete;
+    PngRows& operator=(const PngRows&) = delete;
+
+    // row starts with its filter byte.
+    bool Add(const uchar* row, int bytes) { return Deflate(row, bytes, Z_NO_FLUSH); }
+    bool Finish() { return Deflate(nullptr, 0, Z_FINISH); }
+    const QByteArray& Data() const { return m_data; }
+
+private:
+    bool Deflate(const uchar* bytes, int count, int flush) {
+        if (!m_ok)
+            return false;
+        m_zip.next_in = const_cast<Bytef*>(bytes);
+        m_zip.avail_in = static_cast<uInt>(count);
+        uchar chunk[16384];
+        do {
+            m_zip.next_out = chunk;
+            m_zip.avail_out = sizeof chunk;
+            if (deflate(&m_zip, flush) == Z_STREAM_ERROR)
+                return m_ok = false;
+            m_data.append(reinterpret_cast<const char*>(chunk),
+                          static_cast<int>(sizeof chunk - m_zip.avail_out));
+        } while (m_zip.avail_out == 0);
+        return true;
+    }
+
+    z_stream m_zip;
+    bool m_ok;
+    QByteArray m_data;
+};
+
+QByteArray Header(int width, int height, int bitDepth, int colourType) {
+    QByteArray ihdr;
+    PutUint32(ihdr, static_cast<quint32>(width));
+    PutUint32(ihdr, static_cast<quint32>(height));
+    const char rest[5] = {static_cast<char>(bitDepth), static_cast<char>(colourType), 0, 0, 0};
+    ihdr.append(rest, 5);
+    return ihdr;
 }
 
-}  // namespace
+QByteArray File(const QByteArray& ihdr, const QVector<QRgb>* palette, int dpi,
+                const QByteArray& rows) {
+    QByteArray out("\x89PNG\r\n\x1a\n", 8);
+    PutChunk(out, "IHDR", ihdr);
+    if (palette) {
+        QByteArray plte;
+        for (QRgb c : *palette) {
+            const char rgb[3] = {static_cast<char>(qRed(c)), static_cast<char>(qGreen(c)),
+                                 static_cast<char>(qBlue(c))};
+            plte.append(rgb, 3);
+        }
+        PutChunk(out, "PLTE", plte);
+    }
+    QByteArray phys;
+    PutUint32(phys, static_cast<quint32>(DotsPerMeter(dpi)));
+    PutUint32(phys, static_cast<quint32>(DotsPerMeter(dpi)));
+    phys.append('\x01');  // the unit is the metre
+    PutChunk(out, "pHYs", phys);
+    PutChunk(out, "IDAT", rows);
+    PutChunk(out, "IEND", QByteArray());
+    return out;
+}
 
-int EncodePng(int width, int height, int dpi, const std::function<void(QtDC&)>& draw,
-              QByteArray& out) {
-    QImage indexed(width, height, QImage::Format_Indexed8);
+enum Result { kFailed, kDone, kTooManyColours };
+
+// Draws the picture band by band and hands every row of pixels to take, with the colours of the
+// pens the band was drawn with and whether the row is the band's first; take returns kDone to
+// go on.
+template <typename Take>
+Result DrawRows(int width, int height, const std::function<void(QtDC&)>& draw, Take take) {
     QImage band(width, std::min(kBandRows, height), QImage::Format_RGB32);
-    if (indexed.isNull() || band.isNull())
-        return 0;
-    Palette palette;
-    palette.IndexOf(qRgb(255, 255, 255));
+    if (band.isNull())
+        return kFailed;
     for (int top = 0; top < height; top += kBandRows) {
         const int rows = std::min(kBandRows, height - top);
         band.fill(Qt::white);
@@ -107,35 +163,97 @@ int EncodePng(int width, int height, int dpi, const std::function<void(QtDC&)>& 
             draw(dc);
             penColours = dc.PenColours();
         }
-        // Runs of one colour are the rule: only a change of colour looks at the palette, and the
-        // many greys of text edges at a table of their own.
-        int greyIndex[256];
-        std::fill(std::begin(greyIndex), std::end(greyIndex), -1);
-        QRgb last = qRgb(255, 255, 255);
-        uchar lastIndex = 0;
         for (int y = 0; y < rows; ++y) {
-            const QRgb* from = reinterpret_cast<const QRgb*>(band.constScanLine(y));
-            uchar* to = indexed.scanLine(top + y);
-            for (int x = 0; x < width; ++x) {
-                const QRgb colour = from[x] | 0xFF000000u;
-                if (colour != last) {
-                    const int grey = qRed(colour);
-                    const bool isGrey = grey == qGreen(colour) && grey == qBlue(colour);
-                    int index = isGrey ? greyIndex[grey] : -1;
-                    if (index < 0) {
-                        index = palette.IndexOf(isGrey ? TextShade(grey, penColours) : colour);
-                        if (index < 0)
-                            return EncodeFullColour(width, height, dpi, draw, out);
-                        if (isGrey)
-                            greyIndex[grey] = index;
-                    }
-                    last = colour;
-                    lastIndex = static_cast<uchar>(index);
-                }
-                to[x] = lastIndex;
-            }
+            const Result r =
+                take(reinterpret_cast<const QRgb*>(band.constScanLine(y)), penColours, y == 0);
+            if (r != kDone)
+                return r;
         }
     }
-    indexed.setColorTable(palette.Colours());
-    return Write(indexed, dpi, out);
+    return kDone;
+}
+
+Result EncodeIndexed(int width, int height, int dpi, int bitDepth,
+                     const std::function<void(QtDC&)>& draw, QByteArray& out) {
+    Palette palette(1 << bitDepth);
+    palette.IndexOf(qRgb(255, 255, 255));
+    PngRows rows;
+    const int perByte = 8 / bitDepth;
+    // The filter byte (0, none), then the indices, the first pixel in the highest bits.
+    std::vector<uchar> packed(1 + static_cast<std::size_t>((width + perByte - 1) / perByte));
+    int greyIndex[256];
+    const auto takeRow = [&](const QRgb* from, const std::vector<QRgb>& penColours,
+                             bool bandStart) {
+        if (bandStart)
+            std::fill(std::begin(greyIndex), std::end(greyIndex), -1);
+        std::fill(packed.begin(), packed.end(), 0);
+        // Runs of one colour are the rule: only a change of colour looks at the palette, and the
+        // many greys of text edges at a table of their own.
+        QRgb last = qRgb(255, 255, 255);
+        int lastIndex = 0;
+        for (int x = 0; x < width; ++x) {
+            const QRgb colour = from[x] | 0xFF000000u;
+            if (colour != last) {
+                const int grey = qRed(colour);
+                const bool isGrey = grey == qGreen(colour) && grey == qBlue(colour);
+                lastIndex = isGrey ? greyIndex[grey] : -1;
+                if (lastIndex < 0) {
+                    lastIndex = palette.IndexOf(isGrey ? TextShade(grey, penColours) : colour);
+                    if (lastIndex < 0)
+                        return kTooManyColours;
+                    if (isGrey)
+                        greyIndex[grey] = lastIndex;
+                }
+                last = colour;
+            }
+            if (lastIndex) {
+                const int shift = 8 - bitDepth * (x % perByte + 1);
+                packed[1 + static_cast<std::size_t>(x / perByte)] |=
+                    static_cast<uchar>(lastIndex << shift);
+            }
+        }
+        return rows.Add(packed.data(), static_cast<int>(packed.size())) ? kDone : kFailed;
+    };
+    const Result drawn = DrawRows(width, height, draw, takeRow);
+    if (drawn != kDone)
+        return drawn;
+    if (!rows.Finish())
+        return kFailed;
+    out = File(Header(width, height, bitDepth, 3), &palette.Colours(), dpi, rows.Data());
+    return kDone;
+}
+
+Result EncodeFullColour(int width, int height, int dpi, const std::function<void(QtDC&)>& draw,
+                        QByteArray& out) {
+    PngRows rows;
+    std::vector<uchar> rgb(1 + static_cast<std::size_t>(width) * 3);  // behind a filter byte 0
+    const Result drawn =
+        DrawRows(width, height, draw, [&](const QRgb* from, const std::vector<QRgb>&, bool) {
+            uchar* to = rgb.data() + 1;
+            for (int x = 0; x < width; ++x) {
+                *to++ = static_cast<uchar>(qRed(from[x]));
+                *to++ = static_cast<uchar>(qGreen(from[x]));
+                *to++ = static_cast<uchar>(qBlue(from[x]));
+            }
+            return rows.Add(rgb.data(), static_cast<int>(rgb.size())) ? kDone : kFailed;
+        });
+    if (drawn != kDone || !rows.Finish())
+        return kFailed;
+    out = File(Header(width, height, 8, 2), nullptr, dpi, rows.Data());
+    return kDone;
+}
+
+}  // namespace
+
+int EncodePng(int width, int height, int dpi, const std::function<void(QtDC&)>& draw,
+              QByteArray& out) {
+    out.clear();
+    if (width <= 0 || height <= 0)
+        return 0;
+    for (int bitDepth : {2, 4, 8}) {
+        const Result r = EncodeIndexed(width, height, dpi, bitDepth, draw, out);
+        if (r != kTooManyColours)
+            return r == kDone ? 1 : 0;
+    }
+    return EncodeFullColour(width, height, dpi, draw, out) == kDone ? 1 : 0;
 }
