@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -7,6 +8,8 @@
 
 #include <QImage>
 #include <QString>
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -256,16 +259,23 @@ TEST_F(ExportTest, BadArgumentsAndUnwritableOutput) {
         {"no_extension", {"--export", "out", "m.csv"}, 1, "out"},
         {"bad_layout", {"--export", "out.png", "--layout", "wide", "m.csv"}, 1, "out.png"},
         {"screen_pdf", {"--export", "out.pdf", "--layout", "screen", "m.csv"}, 1, "out.pdf"},
-        {"two_files", {"--export", "out.png", "m.csv", "m.csv"}, 1, "out.png"},
+        {"two_files_to_a_png", {"--export", "out.png", "m.csv", "m.csv"}, 1, "out.png"},
+        {"two_files_to_an_svg", {"--export", "out.svg", "m.csv", "m.csv"}, 1, "out.svg"},
+        {"format_for_a_file", {"--export", "out.png", "--format", "svg", "m.csv"}, 1, "out.png"},
+        {"unknown_format", {"--export", "out/", "--format", "gif", "m.csv"}, 1, "out"},
+        {"two_files_to_print", {"--print", "m.csv", "m.csv"}, 1, ""},
         {"missing_out", {"--export"}, 1, ""},
         {"no_such_folder", {"--export", "none/out.png", "m.csv"}, 3, "none"},
+        {"no_such_output_folder", {"--export", "none/", "m.csv", "m.csv"}, 3, "none"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> args;
         for (const std::string& a : c.args)
-            args.push_back(a.rfind("--", 0) == 0 || a == "screen" || a == "wide" ? a
-                                                                                 : m_dir.File(a));
+            args.push_back(a.rfind("--", 0) == 0 || a == "screen" || a == "wide" || a == "svg" ||
+                                   a == "gif"
+                               ? a
+                               : m_dir.File(a));
         const Outcome r = Run(args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_NE(r.err.find("qeltprint: "), std::string::npos) << r.err;
@@ -274,6 +284,139 @@ TEST_F(ExportTest, BadArgumentsAndUnwritableOutput) {
         }
     }
     EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{"m.csv", "qeltprint"}));
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> ListFolder(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir))
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+                names.push_back(entry->d_name);
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The text of each page of a PDF, in order (poppler's pdftotext).
+std::vector<std::string> PdfPageTexts(const std::string& pdf) {
+    std::vector<std::string> pages;
+    FILE* text = ::popen(("pdftotext -enc UTF-8 '" + pdf + "' - 2>/dev/null").c_str(), "r");
+    if (!text)
+        return pages;
+    std::string all;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, text)) > 0;)
+        all.append(buffer, n);
+    ::pclose(text);
+    // Every page ends in a form feed.
+    for (std::string::size_type start = 0, end; (end = all.find('\f', start)) != std::string::npos;
+         start = end + 1)
+        pages.push_back(all.substr(start, end - start));
+    return pages;
+}
+
+TEST_F(ExportTest, SeveralFilesMakeOnePdfInTheirOrderWithoutTheBadOnes) {
+    for (const char* name : {"c", "a", "b"})
+        WriteData(m_dir.File(std::string(name) + ".csv"), 251,
+                  {"2001-02-03  04:05", std::string("comment of ") + name, "", ""});
+    WriteData(m_dir.File("short.csv"), 100);
+    const Outcome r =
+        Run({"--export", m_dir.File("book.pdf"), m_dir.File("c.csv"), m_dir.File("short.csv"),
+             m_dir.File("a.csv"), m_dir.File("absent.csv"), m_dir.File("b.csv")});
+    EXPECT_EQ(r.status, 2) << "a file could not be imported";
+    EXPECT_EQ(r.err, "qeltprint: " + m_dir.File("short.csv") +
+                         ": data line 101 is missing or empty\n"
+                         "qeltprint: " +
+                         m_dir.File("absent.csv") + ": no such file\n");
+    const std::vector<std::string> pages = PdfPageTexts(m_dir.File("book.pdf"));
+    ASSERT_EQ(pages.size(), 3u);
+    const char* const order[] = {"c", "a", "b"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(order[i]);
+        EXPECT_NE(pages[i].find(std::string("comment of ") + order[i]), std::string::npos);
+        EXPECT_NE(pages[i].find(std::string(order[i]) + ".csv"), std::string::npos);
+        EXPECT_NE(pages[i].find("10db/div"), std::string::npos);
+    }
+
+    // When no file can be imported there is nothing to write: an old output stays.
+    ASSERT_EQ(WriteBytes(m_dir.File("old.pdf"), "old"), 1);
+    const Outcome none =
+        Run({"--export", m_dir.File("old.pdf"), m_dir.File("absent.csv"), m_dir.File("short.csv")});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_EQ(ReadBytes(m_dir.File("old.pdf")), "old");
+}
+
+TEST_F(ExportTest, FolderGetsAPictureOfEachFileNamedAfterIt) {
+    const char* const sources[] = {"m1.csv", "two.dots.csv", "plain"};
+    for (const char* name : sources)
+        WriteData(m_dir.File(name), 251,
+                  {"2001-02-03  04:05", std::string("from ") + name, "", ""});
+    struct Case {
+        const char* name;
+        const char* folder;  // named with or without a trailing /
+        std::vector<std::string> options;
+        const char* extension;
+    };
+    const Case cases[] = {
+        {"png_by_default", "pics", {}, ".png"},
+        {"svg_into_a_new_name_with_slash", "vectors/", {"--format", "svg"}, ".svg"},
+        {"screen_svg", "screen", {"--format", "svg", "--layout", "screen"}, ".svg"},
+        {"pdf_each", "pages", {"--format", "pdf"}, ".pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = m_dir.File(c.folder);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        std::vector<std::string> args = {"--export", folder};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        for (const char* name : {"m1.csv", "gone.csv", "two.dots.csv", "plain"})
+            args.push_back(m_dir.File(name));
+        const Outcome r = Run(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "qeltprint: " + m_dir.File("gone.csv") + ": no such file\n");
+
+        const std::string ext = c.extension;
+        std::vector<std::string> names;
+        for (const char* stem : {"m1", "plain", "two.dots"}) names.push_back(stem + ext);
+        EXPECT_EQ(ListFolder(folder), names);
+        for (const char* name : sources) {
+            std::string stem = name;
+            if (stem.find(".csv") != std::string::npos)
+                stem.erase(stem.rfind('.'));
+            const std::string picture = (folder.back() == '/' ? folder : folder + "/") + stem + ext;
+            SCOPED_TRACE(picture);
+            const std::string bytes = ReadBytes(picture);
+            if (ext == ".png") {
+                QImage image;
+                ASSERT_TRUE(image.load(QString::fromStdString(picture)));
+                EXPECT_EQ(image.size(), QSize(2480, 3508));
+            } else if (ext == ".svg") {
+                EXPECT_NE(bytes.find(std::string("from ") + name), std::string::npos);
+                EXPECT_NE(
+                    bytes.find(std::string(c.name) == "screen_svg" ? "viewBox=\"0 0 430 500\""
+                                                                   : "viewBox=\"0 0 2480 3508\""),
+                    std::string::npos);
+            } else {
+                const std::vector<std::string> pages = PdfPageTexts(picture);
+                ASSERT_EQ(pages.size(), 1u);
+                EXPECT_NE(pages[0].find(std::string("from ") + name), std::string::npos);
+            }
+        }
+    }
+
+    // Two files of one name would overwrite each other's picture: nothing is written.
+    ASSERT_EQ(::mkdir(m_dir.File("sub").c_str(), 0755), 0);
+    WriteData(m_dir.File("sub/m1.csv"));
+    ASSERT_EQ(::mkdir(m_dir.File("twice").c_str(), 0755), 0);
+    const Outcome twice =
+        Run({"--export", m_dir.File("twice"), m_dir.File("m1.csv"), m_dir.File("sub/m1.csv")});
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_NE(twice.err.find("would both be written to " + m_dir.File("twice") + "/m1.png"),
+              std::string::npos)
+        << twice.err;
+    EXPECT_TRUE(ListFolder(m_dir.File("twice")).empty());
 }
 
 // The shared objects the dynamic linker loaded, from its LD_DEBUG=files trace.

@@ -39,21 +39,9 @@ void Draw(CQeltPrintView& view, QPainter& painter, bool printingLayout) {
 }
 
 int RenderPdf(CQeltPrintView& view, QByteArray& out) {
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setCreator(QStringLiteral("QeltPrint"));
-        writer.setResolution(kPageDpi);
-        writer.setPageLayout(
-            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return 0;
-        Draw(view, painter, true);
-        painter.end();
-    }
-    return out.isEmpty() ? 0 : 1;
+    PdfPages pages(out);
+    pages.Add(view);
+    return pages.Finish();
 }
 
 int RenderPng(CQeltPrintView& view, bool printingLayout, QByteArray& out) {
@@ -112,4 +100,43 @@ int RenderPicture(CQeltPrintView& view, ExportFormat format, bool printingLayout
         default:
             return 0;
     }
+}
+
+PdfPages::PdfPages(QByteArray& out) : m_out(out), m_buffer(&out) {
+    m_out.clear();
+    m_buffer.open(QIODevice::WriteOnly);
+    m_writer = std::make_unique<QPdfWriter>(&m_buffer);
+    m_writer->setCreator(QStringLiteral("QeltPrint"));
+    m_writer->setResolution(kPageDpi);
+    m_writer->setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+}
+
+PdfPages::~PdfPages() {
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+int PdfPages::Add(CQeltPrintView& view) {
+    if (m_failed)
+        return 0;
+    if (m_pages == 0) {
+        if (!m_painter.begin(m_writer.get())) {
+            m_failed = true;
+            return 0;
+        }
+    } else if (!m_writer->newPage()) {
+        m_failed = true;
+        return 0;
+    }
+    Draw(view, m_painter, true);
+    ++m_pages;
+    return 1;
+}
+
+int PdfPages::Finish() {
+    if (m_painter.isActive())
+        m_painter.end();
+    m_writer.reset();
+    return !m_failed && m_pages > 0 && !m_out.isEmpty() ? 1 : 0;
 }

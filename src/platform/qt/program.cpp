@@ -10,7 +10,8 @@
 
 std::string UsageText() {
     return "Usage: qeltprint [-D] [FILE]\n"
-           "       qeltprint --export OUT [FILE] [--layout print|screen]\n"
+           "       qeltprint --export OUT [FILE...] [--layout print|screen]\n"
+           "       qeltprint --export FOLDER/ [FILE...] [--format pdf|png|svg] [--layout ...]\n"
            "       qeltprint --print [FILE]\n"
            "       qeltprint --help | --version\n"
            "\n"
@@ -19,9 +20,13 @@ std::string UsageText() {
            "--export renders the printed page (or with --layout screen the screen picture) to\n"
            "OUT, a .pdf, .png or .svg file, without a window.\n"
            "--layout screen writes .png or .svg only.\n"
+           "Several FILEs make one .pdf of a page each, in the order given. When OUT is a\n"
+           "folder (it exists, or ends in /), each FILE becomes a picture of its own there,\n"
+           "named after it, in the --format given (png when none). A FILE that cannot be\n"
+           "imported is named and skipped; the others are written.\n"
            "--print prints the page on the default printer without a dialog.\n"
            "\n"
-           "Exit status: 0 done, 1 bad arguments, 2 FILE cannot be imported (missing,\n"
+           "Exit status: 0 done, 1 bad arguments, 2 a FILE cannot be imported (missing,\n"
            "unreadable, or a data line missing or empty), 3 OUT cannot be written.\n";
 }
 
@@ -54,6 +59,13 @@ int ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& op
                 return 0;
             }
             options.mode = ProgramOptions::kPrint;
+        } else if (a == "--format") {
+            if (i + 1 >= args.size() ||
+                (args[i + 1] != "pdf" && args[i + 1] != "png" && args[i + 1] != "svg")) {
+                error = "--format takes pdf, png or svg";
+                return 0;
+            }
+            options.format = args[++i];
         } else if (a == "--layout") {
             if (i + 1 >= args.size() || (args[i + 1] != "print" && args[i + 1] != "screen")) {
                 error = "--layout takes print or screen";
@@ -68,14 +80,19 @@ int ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& op
             files.push_back(a);
         }
     }
-    if (files.size() > 1) {
+    if (files.size() > 1 && options.mode != ProgramOptions::kExport) {
         error = "only one FILE may be given";
         return 0;
     }
+    options.files = files;
     if (!files.empty())
         options.file = files.front();
     if (layoutGiven && options.mode != ProgramOptions::kExport) {
         error = "--layout goes with --export";
+        return 0;
+    }
+    if (!options.format.empty() && options.mode != ProgramOptions::kExport) {
+        error = "--format goes with --export";
         return 0;
     }
     return 1;

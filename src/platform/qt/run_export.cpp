@@ -1,18 +1,27 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QString>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "document/qelt_print_doc.h"
 #include "platform/file.h"
+#include "platform/progress_line.h"
 #include "platform/qt/export_render.h"
 #include "platform/qt/program.h"
 #include "view/qelt_print_view.h"
 
 namespace {
+
+const int kDone = 0;
+const int kNotImported = 2;
+const int kNotWritten = 3;
 
 // Why FILE could not be imported, for a one-line message.
 std::string ImportFailure(const std::string& path, const CQeltPrintDoc& doc) {
@@ -43,21 +52,129 @@ int WriteOutput(const std::string& path, const QByteArray& bytes) {
     return writer.Commit();
 }
 
+bool IsFolder(const std::string& path) {
+    struct stat st;
+    return (!path.empty() && path.back() == '/') ||
+           (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+}
+
+// The picture of FILE in a folder: its name without its extension, then the format's.
+std::string PictureIn(const std::string& folder, const std::string& file, const char* extension) {
+    std::string name = file.substr(file.rfind('/') == std::string::npos ? 0 : file.rfind('/') + 1);
+    const std::string::size_type dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    return folder + (folder.back() == '/' ? "" : "/") + name + extension;
+}
+
+// One measurement ready to draw: a document of its own (the settings read, never written) and
+// its view.
+struct Measurement {
+    Measurement() {
+        doc.m_saveSettingsOnClose = 0;
+        view.SetDocument(&doc);
+    }
+    CQeltPrintDoc doc;
+    CQeltPrintView view;
+};
+
+// Imports FILE as the view's open does, or without one the configured QELT output file as new
+// data, as at start-up; null, with a message, when FILE cannot be imported.
+std::unique_ptr<Measurement> Import(const std::string& file, ProgressLine& progress) {
+    auto m = std::make_unique<Measurement>();
+    if (file.empty()) {
+        m->doc.OnNewDocument();
+    } else if (!m->doc.ImportDataFile(file)) {
+        progress.Clear();
+        std::fprintf(stderr, "qeltprint: %s: %s\n", file.c_str(),
+                     ImportFailure(file, m->doc).c_str());
+        return nullptr;
+    }
+    m->view.OnInitialUpdate();
+    return m;
+}
+
+void Say(ProgressLine& progress, const std::string& path, const char* what) {
+    progress.Clear();
+    std::fprintf(stderr, "qeltprint: %s: %s\n", path.c_str(), what);
+}
+
+int Refuse(const std::string& why) {
+    std::fprintf(stderr, "qeltprint: %s\n%s", why.c_str(), UsageText().c_str());
+    return 1;
+}
+
+// Every FILE as a page of one PDF, in order; the files that cannot be imported are left out.
+int ExportBook(const std::vector<std::string>& files, const std::string& output) {
+    QByteArray bytes;
+    PdfPages pages(bytes);
+    ProgressLine progress(files.size(), stderr, ::isatty(2) == 1);
+    int status = kDone;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::unique_ptr<Measurement> m = Import(files[i], progress);
+        if (!m)
+            status = kNotImported;
+        else if (!pages.Add(m->view))
+            break;
+        progress.Done(i + 1);
+    }
+    if (pages.PageCount() == 0)
+        return status;
+    if (!pages.Finish()) {
+        Say(progress, output, "the picture could not be made");
+        return kNotWritten;
+    }
+    if (!WriteOutput(output, bytes)) {
+        Say(progress, output, "cannot be written");
+        return kNotWritten;
+    }
+    return status;
+}
+
+// Each FILE (or the configured one) as a picture of its own at its output path.
+int ExportPictures(const std::vector<std::string>& files, const std::vector<std::string>& outputs,
+                   ExportFormat format, bool printingLayout) {
+    ProgressLine progress(files.size(), stderr, ::isatty(2) == 1);
+    int status = kDone;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::unique_ptr<Measurement> m = Import(files[i], progress);
+        QByteArray bytes;
+        if (!m) {
+            if (status == kDone)
+                status = kNotImported;
+        } else if (!RenderPicture(m->view, format, printingLayout, bytes)) {
+            Say(progress, outputs[i], "the picture could not be made");
+            status = kNotWritten;
+        } else if (!WriteOutput(outputs[i], bytes)) {
+            Say(progress, outputs[i], "cannot be written");
+            status = kNotWritten;
+        }
+        progress.Done(i + 1);
+    }
+    return status;
+}
+
 }  // namespace
 
 int RunExport(const ProgramOptions& options) {
-    const ExportFormat format = ExportFormatOf(options.output);
+    const bool toFolder = IsFolder(options.output);
     const bool printingLayout = options.layout != "screen";
-    if (format == ExportFormat::kUnknown) {
-        std::fprintf(stderr, "qeltprint: %s: the output must end in .pdf, .png or .svg\n%s",
-                     options.output.c_str(), UsageText().c_str());
-        return 1;
-    }
-    if (format == ExportFormat::kPdf && !printingLayout) {
-        std::fprintf(stderr, "qeltprint: --layout screen makes a .png or .svg file, not a .pdf\n%s",
-                     UsageText().c_str());
-        return 1;
-    }
+    const std::string extension =
+        toFolder ? "." + (options.format.empty() ? std::string("png") : options.format)
+                 : std::string();
+    const ExportFormat format = ExportFormatOf(toFolder ? extension : options.output);
+    if (!toFolder && !options.format.empty())
+        return Refuse("--format goes with an output folder; a file's extension names its format");
+    if (format == ExportFormat::kUnknown)
+        return Refuse(options.output + ": the output must end in .pdf, .png or .svg");
+    if (format == ExportFormat::kPdf && !printingLayout)
+        return Refuse("--layout screen makes a .png or .svg file, not a .pdf");
+    if (!toFolder && options.files.size() > 1 && format != ExportFormat::kPdf)
+        return Refuse("several files make one .pdf, or pictures in a folder");
+
+    // Without FILE, the configured QELT output file; an empty name stands for it.
+    const std::vector<std::string> files =
+        options.files.empty() ? std::vector<std::string>{std::string()} : options.files;
 
     // No display is needed: without a platform of the caller's choice, draw offscreen.
     qInstallMessageHandler(QuietQtMessages);
@@ -68,33 +185,24 @@ int RunExport(const ProgramOptions& options) {
     char* argv[] = {name, nullptr};
     QGuiApplication app(argc, argv);
 
-    CQeltPrintDoc doc;
-    // The export reads the settings and leaves the file as it found it.
-    doc.m_saveSettingsOnClose = 0;
-    CQeltPrintView view;
-    view.SetDocument(&doc);
-    if (!options.file.empty()) {
-        // As the view's open does: import, then the scale and the record from the new data.
-        if (!doc.ImportDataFile(options.file)) {
-            std::fprintf(stderr, "qeltprint: %s: %s\n", options.file.c_str(),
-                         ImportFailure(options.file, doc).c_str());
-            return 2;
-        }
-    } else {
-        // As at start-up: the configured QELT output file as new data.
-        doc.OnNewDocument();
-    }
-    view.OnInitialUpdate();
+    if (!toFolder && format == ExportFormat::kPdf)
+        return ExportBook(files, options.output);
 
-    QByteArray bytes;
-    if (!RenderPicture(view, format, printingLayout, bytes)) {
-        std::fprintf(stderr, "qeltprint: %s: the picture could not be made\n",
-                     options.output.c_str());
-        return 3;
+    std::vector<std::string> outputs;
+    if (!toFolder) {
+        outputs.push_back(options.output);
+    } else {
+        // Two files of one name would overwrite each other's picture: refused before any is
+        // written.
+        std::map<std::string, std::string> fileOf;
+        for (const std::string& file : files) {
+            const std::string source = file.empty() ? Measurement().doc.Current().dataPath : file;
+            outputs.push_back(PictureIn(options.output, source, extension.c_str()));
+            const auto taken = fileOf.emplace(outputs.back(), source);
+            if (!taken.second && taken.first->second != source)
+                return Refuse(taken.first->second + " and " + source +
+                              " would both be written to " + outputs.back());
+        }
     }
-    if (!WriteOutput(options.output, bytes)) {
-        std::fprintf(stderr, "qeltprint: %s: cannot be written\n", options.output.c_str());
-        return 3;
-    }
-    return 0;
+    return ExportPictures(files, outputs, format, printingLayout);
 }
