@@ -2,6 +2,7 @@
 
 #include "app/about_dlg.h"
 #include "app/app_resources.h"
+#include "app/launch_switch.h"
 #include "app/main_frame.h"
 #include "app/resource_ids.h"
 #include "document/qelt_print_doc.h"
@@ -67,7 +68,7 @@ int CQeltPrintApp::InitInstance() {
     EnableShellOpen();
     RegisterShellFileTypes(1);
 
-    CCommandLineInfo cmdInfo;
+    CQeltCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
     if (!ProcessShellCommand(cmdInfo))
         return 0;

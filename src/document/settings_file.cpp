@@ -2,6 +2,7 @@
 
 #include "document/qelt_print_doc.h"
 #include "document/text_file.h"
+#include "platform/cmdline.h"
 #include "platform/settings_place.h"
 #include "platform/text.h"
 
@@ -31,19 +32,18 @@ std::string SettingsPathOf(const std::string& programPath) {
 void CQeltPrintDoc::DerivePaths(const std::string& commandLine, std::string& exeDir,
                                 std::string& iniPath) {
     iniPath.clear();
-    // The first quoted text is the program path.
+    // The first quoted text is the program path, read by the line's one quoting rule.
     const std::string::size_type open = commandLine.find('"');
     if (open == std::string::npos) {
         exeDir = FolderOfPath(commandLine);
         return;
     }
-    const std::string rest = commandLine.substr(open + 1);
-    const std::string::size_type close = rest.find('"');
+    const std::string::size_type close = FindClosingQuote(commandLine, open + 1);
     if (close == std::string::npos) {
-        exeDir = FolderOfPath(rest);
+        exeDir = FolderOfPath(UnquoteText(commandLine.substr(open + 1)));
         return;
     }
-    const std::string programPath = rest.substr(0, close);
+    const std::string programPath = UnquoteText(commandLine.substr(open + 1, close - open - 1));
     exeDir = FolderOfPath(programPath);
     iniPath = SettingsPathOf(programPath);
 }

@@ -95,29 +95,6 @@ void CCommandLineInfo::ParseParam(const std::string& param, int flag, int) {
     }
 }
 
-std::vector<std::string> SplitCommandLine(const std::string& line) {
-    std::vector<std::string> args;
-    std::string current;
-    bool inArg = false, quoted = false;
-    for (char c : line) {
-        if (c == '"') {
-            quoted = !quoted;
-            inArg = true;
-        } else if (!quoted && (c == ' ' || c == '\t')) {
-            if (inArg)
-                args.push_back(current);
-            current.clear();
-            inArg = false;
-        } else {
-            current += c;
-            inArg = true;
-        }
-    }
-    if (inArg)
-        args.push_back(current);
-    return args;
-}
-
 void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
     const std::vector<std::string> args = SplitCommandLine(GetProcessCommandLine());
     for (std::size_t i = 1; i < args.size(); ++i) {

@@ -25,10 +25,6 @@ public:
     std::string m_strFileName;
 };
 
-// Splits a one-string command line into its arguments: blanks and tabs separate them, double
-// quotes group. The first is the program path.
-std::vector<std::string> SplitCommandLine(const std::string& line);
-
 class CWinApp : public CCmdTarget {
 public:
     CWinApp();

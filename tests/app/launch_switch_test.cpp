@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "platform/cmdline.h"
+
 namespace {
 
 struct Row {
@@ -40,6 +45,41 @@ TEST(LaunchSwitch, ReadsTheSwitchOnlyWhereTheRulesPutIt) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(ReadLaunchSwitch(row.commandLine), row.toolWindow);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The framework's reading of a window run's command line, as the application does it.
+TEST(LaunchSwitch, ItsArgumentsNameNoFile) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int command;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"-D", {"-D"}, CCommandLineInfo::FileNew, ""},
+        {"- and D", {"-", "D"}, CCommandLineInfo::FileNew, ""},
+        {"one quoted - D", {"- D"}, CCommandLineInfo::FileNew, ""},
+        {"one quoted blank and -d", {" -d"}, CCommandLineInfo::FileNew, ""},
+        {"file then quoted -D", {"a.csv", "-D "}, CCommandLineInfo::FileOpen, "a.csv"},
+        {"quoted -D then file", {" -D", "b.csv"}, CCommandLineInfo::FileOpen, "b.csv"},
+        {"D alone is a file", {"D"}, CCommandLineInfo::FileOpen, "D"},
+        {"-D before a file is no switch", {"-D", "a.csv"}, CCommandLineInfo::FileOpen, "a.csv"},
+        {"unknown flag passed over", {"-x", "a.csv"}, CCommandLineInfo::FileOpen, "a.csv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetProcessCommandLine(BuildCommandLine("/opt/q/qeltprint", c.args));
+        CWinApp app;
+        CQeltCommandLineInfo info;
+        app.ParseCommandLine(info);
+        EXPECT_EQ(info.m_nShellCommand, c.command);
+        EXPECT_EQ(info.m_strFileName, c.file);
+    }
+    SetProcessCommandLine(std::string());
 }
 
 }  // namespace
