@@ -1,24 +1,6 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
-// What the program was asked to do on its command line.
-struct ProgramOptions {
-    enum Mode { kWindow, kExport, kPrint, kHelp, kVersion };
-    Mode mode = kWindow;
-    std::string output;              // --export OUT
-    std::string layout = "print";    // --layout print|screen
-    std::string format;              // --format pdf|png|svg, for an OUT that is a folder
-    std::string file;                // the first FILE, empty when none
-    std::vector<std::string> files;  // every FILE, in order; several only with --export
-    std::vector<std::string> args;   // the arguments after the program path, as given
-};
-
-// Parses argv; on bad arguments returns 0 and sets error to a one-line reason.
-int ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& options,
-                        std::string& error);
-std::string UsageText();
+#include "platform/program_options.h"
 
 int QeltPrintMain(int argc, char** argv);
 
