@@ -1,6 +1,10 @@
+#include <unistd.h>
+
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "app/qelt_print_app.h"
 #include "document/qelt_print_doc.h"
@@ -20,6 +24,53 @@ bool HasDisplay() {
     return (x && *x) || (wayland && *wayland) || (platform && *platform);
 }
 
+std::string EnvironmentText(const char* name) {
+    const char* value = std::getenv(name);
+    return std::string(name) + "=" + (value ? PrintableName(value) : std::string("(unset)"));
+}
+
+QtMessageHandler g_qtHandler = nullptr;
+struct HeldMessage {
+    QtMsgType type;
+    QString text;
+};
+std::vector<HeldMessage> g_held;
+
+// Qt gives up with a fatal message when its platform cannot be opened (no server at DISPLAY, a
+// missing Wayland socket, an unknown platform name). That is the user's display, not a fault of
+// the program: one line says which display was tried and why it failed, and the run ends with
+// the status of a run that cannot start. Qt's notes while opening are held back until then.
+void OnMessageWhileOpening(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtFatalMsg) {
+        g_held.push_back({type, message});
+        return;
+    }
+    std::string why;
+    for (const HeldMessage& m : g_held)
+        if (m.type != QtDebugMsg && m.type != QtInfoMsg)
+            why += PrintableName(m.text.toStdString()) + "; ";
+    std::fprintf(stderr,
+                 "qeltprint: the display cannot be opened (%s%s, %s, %s); qeltprint --export OUT "
+                 "renders the page without one\n",
+                 why.c_str(), EnvironmentText("DISPLAY").c_str(),
+                 EnvironmentText("WAYLAND_DISPLAY").c_str(),
+                 EnvironmentText("QT_QPA_PLATFORM").c_str());
+    std::fflush(stderr);
+    ::_exit(1);
+}
+
+// Makes the application object; a display that cannot be opened ends the run with status 1.
+class DisplayGuard {
+public:
+    DisplayGuard() { g_qtHandler = qInstallMessageHandler(OnMessageWhileOpening); }
+    // The display is open: Qt's notes go where they always go.
+    void Opened() {
+        qInstallMessageHandler(g_qtHandler);
+        for (const HeldMessage& m : g_held) qt_message_output(m.type, QMessageLogContext(), m.text);
+        g_held.clear();
+    }
+};
+
 }  // namespace
 
 int RunWindow(int argc, char** argv, const ProgramOptions&) {
@@ -29,7 +80,9 @@ int RunWindow(int argc, char** argv, const ProgramOptions&) {
                      "renders the page without one\n");
         return 1;
     }
+    DisplayGuard guard;
     QApplication qtApp(argc, argv);
+    guard.Opened();
     QApplication::setQuitOnLastWindowClosed(false);  // the frame's close ends the loop
     QtUiHost host;
     return theApp.RunApplication();
@@ -42,7 +95,9 @@ int RunDirectPrint(const ProgramOptions&) {
     static char name[] = "qeltprint";
     static char* args[] = {name, nullptr};
     int argc = 1;
+    DisplayGuard guard;
     QApplication qtApp(argc, args);
+    guard.Opened();
     QApplication::setQuitOnLastWindowClosed(false);
     QtUiHost host;
     int printed = 0;
