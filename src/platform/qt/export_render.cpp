@@ -9,6 +9,7 @@
 
 #include "platform/qt/export_png.h"
 #include "platform/qt/qt_dc.h"
+#include "platform/xml_chars.h"
 #include "view/qelt_print_view.h"
 
 namespace {
@@ -73,6 +74,8 @@ int RenderSvg(CQeltPrintView& view, bool printingLayout, QByteArray& out) {
     painter.fillRect(QRect(0, 0, w, h), Qt::white);
     Draw(view, painter, printingLayout);
     painter.end();
+    out.truncate(
+        static_cast<int>(DropNonXmlChars(out.data(), static_cast<std::size_t>(out.size()))));
     return out.isEmpty() ? 0 : 1;
 }
 
