@@ -8,14 +8,15 @@
 
 #include <QImage>
 #include <QString>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "support/run_program.h"
 #include "support/temp_folder.h"
-
-extern char** environ;
 
 namespace {
 
@@ -41,45 +42,11 @@ protected:
     std::string Ini() const { return m_dir.File("qeltprint.ini"); }
 
     // Runs the program without a display: no platform, no X or Wayland display in its
-    // environment, so it has to choose the offscreen platform itself. extraEnv is added to it.
-    Outcome Run(const std::vector<std::string>& args,
-                const std::vector<std::string>& extraEnv = {}) {
-        std::vector<std::string> env = extraEnv;
-        for (char** e = environ; *e; ++e) {
-            const std::string v = *e;
-            if (v.rfind("QT_QPA_PLATFORM=", 0) != 0 && v.rfind("DISPLAY=", 0) != 0 &&
-                v.rfind("WAYLAND_DISPLAY=", 0) != 0)
-                env.push_back(v);
-        }
-        std::vector<char*> envp;
-        for (std::string& v : env) envp.push_back(&v[0]);
-        envp.push_back(nullptr);
-        std::vector<std::string> argStore = {Program()};
-        argStore.insert(argStore.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : argStore) argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-
-        const std::string errPath = m_dir.File("stderr.txt");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        Outcome outcome;
-        pid_t pid = 0;
-        const int spawned =
-            posix_spawn(&pid, Program().c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(spawned, 0);
-        if (spawned != 0)
-            return outcome;
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        outcome.err = ReadBytes(errPath);
-        ::unlink(errPath.c_str());
-        return outcome;
+    // environment, so it has to choose the offscreen platform itself.
+    Outcome Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+        const ProgramRun run = RunProgram(Program(), args, env);
+        EXPECT_NE(run.status, -1) << "the program could not be started";
+        return Outcome{run.status, run.err};
     }
 
     // 251 lines of a sweep; tail lines (date, comments) make it a saved data file.
@@ -99,6 +66,16 @@ protected:
 
     TempFolder m_dir;
 };
+
+// A real XML parser's verdict on a whole document.
+::testing::AssertionResult WellFormedXml(const std::string& bytes) {
+    QXmlStreamReader reader(QByteArray::fromStdString(bytes));
+    while (!reader.atEnd()) reader.readNext();
+    if (reader.hasError())
+        return ::testing::AssertionFailure()
+               << reader.errorString().toStdString() << " at line " << reader.lineNumber();
+    return ::testing::AssertionSuccess();
+}
 
 int Count(const std::string& text, const std::string& what) {
     int n = 0;
@@ -158,7 +135,9 @@ TEST_F(ExportTest, ScreenLayoutIsTheWindowPicture) {
     const Outcome svg =
         Run({"--export", m_dir.File("out.svg"), "--layout", "screen", m_dir.File("m.csv")});
     ASSERT_EQ(svg.status, 0) << svg.err;
-    EXPECT_NE(ReadBytes(m_dir.File("out.svg")).find("viewBox=\"0 0 430 500\""), std::string::npos);
+    const std::string bytes = ReadBytes(m_dir.File("out.svg"));
+    EXPECT_NE(bytes.find("viewBox=\"0 0 430 500\""), std::string::npos);
+    EXPECT_TRUE(WellFormedXml(bytes));
 }
 
 TEST_F(ExportTest, SvgCarriesTheSettingsAndTheFilesTexts) {
@@ -172,6 +151,7 @@ TEST_F(ExportTest, SvgCarriesTheSettingsAndTheFilesTexts) {
     const Outcome r = Run({"--export", m_dir.File("out.svg"), m_dir.File("saved.csv")});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string svg = ReadBytes(m_dir.File("out.svg"));
+    EXPECT_TRUE(WellFormedXml(svg));
     EXPECT_NE(svg.find("viewBox=\"0 0 2480 3508\""), std::string::npos);
     for (const char* text : {"Title From Settings", "1999-12-31  23:59", "Comment One", "third",
                              "10db/div", "Hz/div", "saved.csv"})
@@ -180,24 +160,39 @@ TEST_F(ExportTest, SvgCarriesTheSettingsAndTheFilesTexts) {
 }
 
 TEST_F(ExportTest, WithoutFileTheConfiguredDataAreNewData) {
+    WriteData(m_dir.File("qelt_data.csv"));
+    const Outcome r = Run({"--export", m_dir.File("out.svg")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string svg = ReadBytes(m_dir.File("out.svg"));
+    EXPECT_TRUE(WellFormedXml(svg));
+    EXPECT_NE(svg.find("New Data"), std::string::npos);
+    EXPECT_NE(svg.find("10db/div"), std::string::npos);
+    EXPECT_FALSE(Exists(Ini())) << "the settings file is never written";
+}
+
+// Without FILE and without a QELT output file that imports there is no measurement to export:
+// the run fails as a missing FILE does, and writes nothing.
+TEST_F(ExportTest, WithoutFileAndWithoutConfiguredDataNothingIsWritten) {
+    WriteData(m_dir.File("short.csv"), 20);
     struct Case {
         const char* name;
-        bool dataFile;
-        const char* shown;
+        const char* dataFile;  // made as a short file when it is "short.csv"
+        const char* reason;
     };
-    const Case cases[] = {{"configured_file", true, "New Data"},
-                          {"no_file_shows_the_notice", false, "csv"}};
+    const Case cases[] = {{"missing", "qelt_data.csv", "no such file"},
+                          {"short", "short.csv", "data line 21 is missing or empty"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ::unlink(m_dir.File("qelt_data.csv").c_str());
-        if (c.dataFile)
-            WriteData(m_dir.File("qelt_data.csv"));
+        std::string ini = "Qelt Print Data V1.001\r\n";
+        for (int i = 0; i < 5; ++i) ini += "0\r\n1\r\n";
+        ini += m_dir.File(c.dataFile) + "\r\nT\r\n" + m_dir.Path() + "\r\n";
+        ASSERT_EQ(WriteBytes(Ini(), ini), 1);
         const Outcome r = Run({"--export", m_dir.File("out.svg")});
-        ASSERT_EQ(r.status, 0) << r.err;
-        const std::string svg = ReadBytes(m_dir.File("out.svg"));
-        EXPECT_NE(svg.find(c.shown), std::string::npos);
-        EXPECT_EQ(svg.find("10db/div") != std::string::npos, c.dataFile);
-        EXPECT_FALSE(Exists(Ini())) << "the settings file is never written";
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "qeltprint: " + m_dir.File(c.dataFile) + ": " + c.reason +
+                             " (the QELT output file of the settings)\n");
+        EXPECT_FALSE(Exists(m_dir.File("out.svg")));
+        EXPECT_EQ(ReadBytes(Ini()), ini);
     }
 }
 
@@ -210,6 +205,163 @@ TEST_F(ExportTest, DirectPrintLeavesTheSettingsFileAlone) {
     ASSERT_EQ(WriteBytes(Ini(), ini), 1);
     Run({"--print"});
     EXPECT_EQ(ReadBytes(Ini()), ini);
+}
+
+// Texts from the files reach the picture whatever bytes they hold; what XML cannot hold is left
+// out and the rest of the text stays.
+TEST_F(ExportTest, SvgIsWellFormedWhateverTheTextsHold) {
+    // Form feed and Ctrl+Z end a line of a text file; they come in through the file name.
+    std::string controls;
+    for (int c = 1; c < 0x20; ++c)
+        if (c != '\t' && c != '\n' && c != '\r' && c != 0x0C && c != 0x1A)
+            controls += static_cast<char>(c);
+    struct Case {
+        const char* name;
+        std::string title, date, comment, fileName;
+    };
+    const Case cases[] = {
+        {"controls in the comment", "T", "2003-7-5  9:05", "Before" + controls + "After", "m.csv"},
+        {"U+FFFE and U+FFFF in the date", "T", "2003\xef\xbf\xbe-7-5\xef\xbf\xbf", "Before After",
+         "m.csv"},
+        {"escape in the title", "Before\x1b[31mAfter", "2003-7-5", "c", "m.csv"},
+        {"controls in the file name", "T", "2003-7-5", "c",
+         "Before\x01\x0c\x1a\x1b\x7f"
+         "After.csv"},
+        {"bytes that are no UTF-8",
+         "Before\xff\xfe\x80"
+         "After",
+         "2003-7-5", "c", "m.csv"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string ini = "Qelt Print Data V1.001\r\n";
+        for (int i = 0; i < 5; ++i) ini += "0\r\n1\r\n";
+        ini += m_dir.File("qelt_data.csv") + "\r\n" + c.title + "\r\n" + m_dir.Path() + "\r\n";
+        ASSERT_EQ(WriteBytes(Ini(), ini), 1);
+        const std::string data = m_dir.File(c.fileName);
+        WriteData(data, 251, {c.date, c.comment, "", ""});
+        const std::string out = m_dir.File("out" + std::to_string(n++) + ".svg");
+        for (const char* layout : {"print", "screen"}) {
+            SCOPED_TRACE(layout);
+            const Outcome r = Run({"--export", out, "--layout", layout, data});
+            ASSERT_EQ(r.status, 0) << r.err;
+            const std::string svg = ReadBytes(out);
+            EXPECT_TRUE(WellFormedXml(svg));
+            EXPECT_NE(svg.find("Before"), std::string::npos);
+            EXPECT_NE(svg.find("After"), std::string::npos);
+        }
+        ::unlink(data.c_str());
+    }
+}
+
+// The picture never takes the place of its own input, of the QELT output file or of the
+// settings, however the output is spelled or linked; every such file stays as it was.
+TEST_F(ExportTest, OutputThatWouldReplaceAnInputIsRefused) {
+    using Prepare = std::function<void(const TempFolder&)>;
+    const auto link = [](const char* target, const char* name) -> Prepare {
+        return [=](const TempFolder& d) { ASSERT_EQ(::symlink(target, d.File(name).c_str()), 0); };
+    };
+    struct Case {
+        const char* name;
+        const char* out;
+        const char* file;  // FILE, "" for none
+        const char* qelt;  // the QELT output file of the settings, made when qeltExists
+        bool qeltExists;
+        Prepare prepare;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"FILE itself", "m.svg", "m.svg", "qelt.csv", true, nullptr, "the same file as FILE"},
+        {"FILE by another spelling", "sub/../m.svg", "./m.svg", "qelt.csv", true,
+         [](const TempFolder& d) { ASSERT_EQ(::mkdir(d.File("sub").c_str(), 0755), 0); },
+         "the same file as FILE"},
+        {"a link to FILE", "link.png", "m.svg", "qelt.csv", true, link("m.svg", "link.png"),
+         "the same file as FILE"},
+        {"a hard link to FILE", "hard.png", "m.svg", "qelt.csv", true,
+         [](const TempFolder& d) {
+             ASSERT_EQ(::link(d.File("m.svg").c_str(), d.File("hard.png").c_str()), 0);
+         },
+         "the same file as FILE"},
+        {"the QELT output file", "qelt.png", "m.svg", "qelt.png", true, nullptr,
+         "the QELT output file of the settings"},
+        {"the QELT output file without FILE", "qelt.png", "", "qelt.png", true, nullptr,
+         "the QELT output file of the settings"},
+        {"a chain of links to a QELT output file still to come", "a.pdf", "m.svg", "new/q.png",
+         false,
+         [](const TempFolder& d) {
+             ASSERT_EQ(::mkdir(d.File("new").c_str(), 0755), 0);
+             ASSERT_EQ(::symlink("b.pdf", d.File("a.pdf").c_str()), 0);
+             ASSERT_EQ(::symlink(d.File("new/q.png").c_str(), d.File("b.pdf").c_str()), 0);
+         },
+         "the QELT output file of the settings"},
+        {"a link to the settings file", "ini.svg", "m.svg", "qelt.csv", true,
+         link("qeltprint.ini", "ini.svg"), "the settings file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : m_dir.Names()) {
+            if (name != "qeltprint") {
+                ASSERT_EQ(std::system(("rm -rf '" + m_dir.File(name) + "'").c_str()), 0);
+            }
+        }
+        std::string ini = "Qelt Print Data V1.001\r\n";
+        for (int i = 0; i < 5; ++i) ini += "0\r\n1\r\n";
+        ini += m_dir.File(c.qelt) + "\r\nT\r\n" + m_dir.Path() + "\r\n";
+        ASSERT_EQ(WriteBytes(Ini(), ini), 1);
+        WriteData(m_dir.File("m.svg"));
+        if (c.qeltExists)
+            WriteData(m_dir.File(c.qelt));
+        if (c.prepare)
+            c.prepare(m_dir);
+        const std::vector<std::string> before = m_dir.Names();
+        const std::string data = ReadBytes(m_dir.File("m.svg"));
+        std::vector<std::string> args = {"--export", m_dir.File(c.out)};
+        if (*c.file)
+            args.push_back(m_dir.File(c.file));
+        const Outcome r = Run(args);
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.err, "qeltprint: " + m_dir.File(c.out) + ": is " + c.reason +
+                             "; it is not replaced\n");
+        EXPECT_EQ(ReadBytes(m_dir.File("m.svg")), data);
+        EXPECT_EQ(ReadBytes(Ini()), ini);
+        EXPECT_EQ(m_dir.Names(), before);
+        EXPECT_FALSE(Exists(m_dir.File("new/q.png")));
+    }
+    // A settings file that does not exist yet is refused through a link as well.
+    ASSERT_EQ(::unlink(Ini().c_str()), 0);
+    const Outcome r = Run({"--export", m_dir.File("ini.svg"), m_dir.File("m.svg")});
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_FALSE(Exists(Ini()));
+}
+
+// A quote in the program's folder is part of the folder: the settings and the QELT output
+// file are the ones beside the program, never a file of the parent folder cut at the quote.
+TEST_F(ExportTest, ProgramFolderWithAQuote) {
+    const std::string folder = m_dir.File("lab\"2/");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string program = folder + "qeltprint";
+    ASSERT_EQ(WriteBytes(program, ReadBytes(Program())), 1);
+    ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+    const auto settings = [](const std::string& dataPath, const char* title) {
+        std::string ini = "Qelt Print Data V1.001\r\n";
+        for (int i = 0; i < 5; ++i) ini += "0\r\n1\r\n";
+        return ini + dataPath + "\r\n" + title + "\r\n/\r\n";
+    };
+    const std::string decoy = settings(m_dir.File("m.csv"), "Decoy Title");
+    ASSERT_EQ(WriteBytes(m_dir.File("lab.ini"), decoy), 1);
+    ASSERT_EQ(WriteBytes(folder + "qeltprint.ini", settings(folder + "qelt_data.csv", "Own Title")),
+              1);
+    WriteData(folder + "qelt_data.csv");
+    WriteData(m_dir.File("m.csv"), 10);
+
+    const ProgramRun r = RunProgram(program, {"--export", folder + "out.svg"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string svg = ReadBytes(folder + "out.svg");
+    EXPECT_TRUE(WellFormedXml(svg));
+    EXPECT_NE(svg.find("Own Title"), std::string::npos);
+    EXPECT_EQ(svg.find("Decoy Title"), std::string::npos);
+    EXPECT_EQ(ReadBytes(m_dir.File("lab.ini")), decoy);
 }
 
 TEST_F(ExportTest, FileThatCannotBeImported) {

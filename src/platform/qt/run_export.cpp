@@ -12,6 +12,7 @@
 
 #include "document/qelt_print_doc.h"
 #include "platform/file.h"
+#include "platform/file_identity.h"
 #include "platform/progress_line.h"
 #include "platform/qt/export_render.h"
 #include "platform/qt/program.h"
@@ -25,6 +26,8 @@ const int kNotWritten = 3;
 
 // Why FILE could not be imported, for a one-line message.
 std::string ImportFailure(const std::string& path, const CQeltPrintDoc& doc) {
+    if (IsPathTooLong(path))
+        return "the name is too long";
     if (::access(path.c_str(), F_OK) != 0)
         return "no such file";
     FileImage image;
@@ -78,34 +81,62 @@ struct Measurement {
     CQeltPrintView view;
 };
 
-// Imports FILE as the view's open does, or without one the configured QELT output file as new
-// data, as at start-up; null, with a message, when FILE cannot be imported.
-std::unique_ptr<Measurement> Import(const std::string& file, ProgressLine& progress) {
+void Say(ProgressLine& progress, const std::string& path, const std::string& what) {
+    progress.Clear();
+    std::fprintf(stderr, "qeltprint: %s: %s\n", PrintableName(path).c_str(), what.c_str());
+}
+
+// One input of the run: a FILE, or without any the configured QELT output file.
+struct Input {
+    std::string path;
+    bool configured;
+};
+
+// Imports FILE as the view's open does, or the configured QELT output file as new data, as at
+// start-up; null, with a message, when it cannot be imported. A picture of the no-data notice is
+// no export of a measurement.
+std::unique_ptr<Measurement> Import(const Input& input, ProgressLine& progress) {
     auto m = std::make_unique<Measurement>();
-    if (file.empty()) {
+    if (input.configured) {
         m->doc.OnNewDocument();
-    } else if (!m->doc.ImportDataFile(file)) {
-        progress.Clear();
-        std::fprintf(stderr, "qeltprint: %s: %s\n", file.c_str(),
-                     ImportFailure(file, m->doc).c_str());
+        if (!m->doc.IsDataValid()) {
+            Say(progress, input.path,
+                ImportFailure(input.path, m->doc) + " (the QELT output file of the settings)");
+            return nullptr;
+        }
+    } else if (!m->doc.ImportDataFile(input.path)) {
+        Say(progress, input.path, ImportFailure(input.path, m->doc));
         return nullptr;
     }
     m->view.OnInitialUpdate();
     return m;
 }
 
-void Say(ProgressLine& progress, const std::string& path, const char* what) {
-    progress.Clear();
-    std::fprintf(stderr, "qeltprint: %s: %s\n", path.c_str(), what);
+std::string WriteFailure(const std::string& path) {
+    return IsPathTooLong(path) ? "the name is too long" : "cannot be written";
 }
 
 int Refuse(const std::string& why) {
-    std::fprintf(stderr, "qeltprint: %s\n%s", why.c_str(), UsageText().c_str());
+    std::fprintf(stderr, "qeltprint: %s\n%s", why.c_str(), kTryHelp);
     return 1;
 }
 
+// Which input of the run an output would replace, or nullptr: a picture never takes the place
+// of a measurement, of the QELT output file the next import reads, or of the settings.
+const char* InputAt(const std::string& output, const std::vector<Input>& inputs,
+                    const CQeltPrintDoc& doc) {
+    for (const Input& input : inputs)
+        if (!input.configured && IsSameFile(output, input.path))
+            return "the same file as FILE";
+    if (IsSameFile(output, doc.Current().dataPath))
+        return "the QELT output file of the settings";
+    if (IsSameFile(output, doc.GetIniPath()))
+        return "the settings file";
+    return nullptr;
+}
+
 // Every FILE as a page of one PDF, in order; the files that cannot be imported are left out.
-int ExportBook(const std::vector<std::string>& files, const std::string& output) {
+int ExportBook(const std::vector<Input>& files, const std::string& output) {
     QByteArray bytes;
     PdfPages pages(bytes);
     ProgressLine progress(files.size(), stderr, ::isatty(2) == 1);
@@ -125,14 +156,14 @@ int ExportBook(const std::vector<std::string>& files, const std::string& output)
         return kNotWritten;
     }
     if (!WriteOutput(output, bytes)) {
-        Say(progress, output, "cannot be written");
+        Say(progress, output, WriteFailure(output));
         return kNotWritten;
     }
     return status;
 }
 
 // Each FILE (or the configured one) as a picture of its own at its output path.
-int ExportPictures(const std::vector<std::string>& files, const std::vector<std::string>& outputs,
+int ExportPictures(const std::vector<Input>& files, const std::vector<std::string>& outputs,
                    ExportFormat format, bool printingLayout) {
     ProgressLine progress(files.size(), stderr, ::isatty(2) == 1);
     int status = kDone;
@@ -146,7 +177,7 @@ int ExportPictures(const std::vector<std::string>& files, const std::vector<std:
             Say(progress, outputs[i], "the picture could not be made");
             status = kNotWritten;
         } else if (!WriteOutput(outputs[i], bytes)) {
-            Say(progress, outputs[i], "cannot be written");
+            Say(progress, outputs[i], WriteFailure(outputs[i]));
             status = kNotWritten;
         }
         progress.Done(i + 1);
@@ -166,27 +197,28 @@ int RunExport(const ProgramOptions& options) {
     if (!toFolder && !options.format.empty())
         return Refuse("--format goes with an output folder; a file's extension names its format");
     if (format == ExportFormat::kUnknown)
-        return Refuse(options.output + ": the output must end in .pdf, .png or .svg");
+        return Refuse(PrintableName(options.output) +
+                      ": the output must end in .pdf, .png or .svg");
     if (format == ExportFormat::kPdf && !printingLayout)
         return Refuse("--layout screen makes a .png or .svg file, not a .pdf");
     if (!toFolder && options.files.size() > 1 && format != ExportFormat::kPdf)
         return Refuse("several files make one .pdf, or pictures in a folder");
 
-    // Without FILE, the configured QELT output file; an empty name stands for it.
-    const std::vector<std::string> files =
-        options.files.empty() ? std::vector<std::string>{std::string()} : options.files;
-
-    // No display is needed: without a platform of the caller's choice, draw offscreen.
+    // No display is needed, whatever platform the environment names: a display platform there
+    // would only make the run fail where there is no display.
     qInstallMessageHandler(QuietQtMessages);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;
     char name[] = "qeltprint";
     char* argv[] = {name, nullptr};
     QGuiApplication app(argc, argv);
 
-    if (!toFolder && format == ExportFormat::kPdf)
-        return ExportBook(files, options.output);
+    // The settings as the imports will read them: the QELT output file and the settings file.
+    const Measurement settings;
+    std::vector<Input> files;
+    for (const std::string& file : options.files) files.push_back({file, false});
+    if (files.empty())
+        files.push_back({settings.doc.Current().dataPath, true});
 
     std::vector<std::string> outputs;
     if (!toFolder) {
@@ -195,14 +227,24 @@ int RunExport(const ProgramOptions& options) {
         // Two files of one name would overwrite each other's picture: refused before any is
         // written.
         std::map<std::string, std::string> fileOf;
-        for (const std::string& file : files) {
-            const std::string source = file.empty() ? Measurement().doc.Current().dataPath : file;
-            outputs.push_back(PictureIn(options.output, source, extension.c_str()));
-            const auto taken = fileOf.emplace(outputs.back(), source);
-            if (!taken.second && taken.first->second != source)
-                return Refuse(taken.first->second + " and " + source +
-                              " would both be written to " + outputs.back());
+        for (const Input& file : files) {
+            outputs.push_back(PictureIn(options.output, file.path, extension.c_str()));
+            const auto taken = fileOf.emplace(outputs.back(), file.path);
+            if (!taken.second && taken.first->second != file.path)
+                return Refuse(PrintableName(taken.first->second) + " and " +
+                              PrintableName(file.path) + " would both be written to " +
+                              PrintableName(outputs.back()));
         }
     }
+    for (const std::string& output : outputs) {
+        if (const char* input = InputAt(output, files, settings.doc)) {
+            std::fprintf(stderr, "qeltprint: %s: is %s; it is not replaced\n",
+                         PrintableName(output).c_str(), input);
+            return kNotWritten;
+        }
+    }
+
+    if (!toFolder && format == ExportFormat::kPdf)
+        return ExportBook(files, options.output);
     return ExportPictures(files, outputs, format, printingLayout);
 }

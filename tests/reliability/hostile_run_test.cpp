@@ -1,0 +1,183 @@
+// The whole program started as an attacker or an unlucky user would: a display that is not
+// there, names with escape sequences, paths beyond the system's limit, misuse of the options,
+// too little memory. Every run ends with its own status and one clear line, never a signal, and
+// writes nothing it was not asked to.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "reliability/reliability_fixture.h"
+#include "support/run_program.h"
+
+namespace {
+
+class HostileRunTest : public ReliabilityTest {
+protected:
+    // A private copy of the program, so its settings and QELT output file are the test's.
+    void SetUp() override {
+        ReliabilityTest::SetUp();
+        bool found = false;
+        const std::string program = ReadBytes(QELT_PROGRAM, &found);
+        ASSERT_TRUE(found) << QELT_PROGRAM;
+        ASSERT_EQ(WriteBytes(Program(), program), 1);
+        ASSERT_EQ(::chmod(Program().c_str(), 0755), 0);
+        ASSERT_EQ(WriteBytes(File("m.csv"), MeasurementText(0)), 1);
+    }
+    std::string Program() const { return File("qeltprint"); }
+};
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+TEST_F(HostileRunTest, EveryRunEndsWithItsStatusAndOneClearLine) {
+    const std::string dir = m_dir.Path();
+    const std::string longName = std::string(300, 'n') + ".csv";
+    std::string longPath = dir;
+    while (longPath.size() < 5000) longPath += "d/../";
+    longPath += "m.csv";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        int status;
+        std::string err;  // the whole of stderr, or its first line when it ends in "..."
+    };
+    const std::string noDisplay = "qeltprint: the display cannot be opened (";
+    const Case cases[] = {
+        {"window on a display nobody serves", {}, {"DISPLAY=:65000"}, 1, noDisplay + "..."},
+        {"window on a display name that is garbage",
+         {"-D"},
+         {"DISPLAY=garbage"},
+         1,
+         noDisplay + "..."},
+        {"window on a missing Wayland socket",
+         {},
+         {"WAYLAND_DISPLAY=qelt-none", "QT_QPA_PLATFORM=wayland"},
+         1,
+         noDisplay + "..."},
+        {"window on an unknown platform",
+         {"-x"},
+         {"QT_QPA_PLATFORM=nonesuch"},
+         1,
+         noDisplay + "..."},
+        {"window with unknown flags is no misuse",
+         {"-DX", "--frobnicate", "- D"},
+         {},
+         1,
+         "qeltprint: no display to open the window on; qeltprint --export OUT renders the page "
+         "without one\n"},
+        {"export ignores a display platform of the environment",
+         {"--export", dir + "a.png", dir + "m.csv"},
+         {"QT_QPA_PLATFORM=xcb", "DISPLAY=:65000"},
+         0,
+         ""},
+        {"export with --export=OUT", {"--export=" + dir + "b.svg", dir + "m.csv"}, {}, 0, ""},
+        {"-D is no export option",
+         {"--export", dir + "c.png", "-D", dir + "m.csv"},
+         {},
+         1,
+         "qeltprint: unrecognized option '-D'\nTry 'qeltprint --help' for more information.\n"},
+        {"an empty FILE is a missing file",
+         {"--export", dir + "d.png", ""},
+         {},
+         2,
+         "qeltprint: : no such file\n"},
+        {"escape sequence in FILE",
+         {"--export", dir + "e.png", dir + "\x1b]2;owned\x07\x1b[2J.csv"},
+         {},
+         2,
+         "qeltprint: " + dir + "\\x1b]2;owned\\x07\\x1b[2J.csv: no such file\n"},
+        {"escape sequence in OUT",
+         {"--export", dir + "\x1b[31m.txt", dir + "m.csv"},
+         {},
+         1,
+         "qeltprint: " + dir +
+             "\\x1b[31m.txt: the output must end in .pdf, .png or .svg\nTry 'qeltprint --help' "
+             "for more information.\n"},
+        {"FILE name too long",
+         {"--export", dir + "f.png", dir + longName},
+         {},
+         2,
+         "qeltprint: " + dir + longName + ": the name is too long\n"},
+        {"FILE path too long",
+         {"--export", dir + "g.png", longPath},
+         {},
+         2,
+         "qeltprint: " + longPath + ": the name is too long\n"},
+        {"OUT name too long",
+         {"--export", dir + std::string(300, 'o') + ".png", dir + "m.csv"},
+         {},
+         3,
+         "qeltprint: " + dir + std::string(300, 'o') + ".png: the name is too long\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> before = Names();
+        const ProgramRun r = RunProgram(Program(), c.args, c.env);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        const std::string::size_type dots = c.err.size() >= 3 ? c.err.size() - 3 : 0;
+        if (c.err.compare(dots, 3, "...") == 0) {
+            EXPECT_EQ(r.err.rfind(c.err.substr(0, dots), 0), 0u) << r.err;
+            EXPECT_EQ(r.err.find("Aborted"), std::string::npos);
+        } else {
+            EXPECT_EQ(r.err, c.err);
+        }
+        // Nothing reaches the terminal that it would take as a command.
+        for (char ch : r.err) EXPECT_TRUE(ch == '\n' || static_cast<unsigned char>(ch) >= 0x20);
+        std::vector<std::string> after = Names();
+        if (c.status == 0) {
+            EXPECT_EQ(after.size(), before.size() + 1) << "the one output";
+        } else {
+            EXPECT_EQ(after, before);
+        }
+        EXPECT_FALSE(Exists(IniPath())) << "the settings file is never written by these runs";
+    }
+}
+
+// With too little memory the export ends with its own message and status; limits are tried from
+// where the system's loader can start the program at all up to where the export succeeds.
+TEST_F(HostileRunTest, OutOfMemoryIsAMessageAndStatus4) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow memory needs no limit on the address space";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer's shadow memory needs no limit on the address space";
+#endif
+#endif
+    const std::vector<std::string> args = {"--export", File("out.pdf"), File("m.csv")};
+    const auto runWithLimit = [&](long kib) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const struct rlimit limit = {static_cast<rlim_t>(kib) * 1024,
+                                         static_cast<rlim_t>(kib) * 1024};
+            ::setrlimit(RLIMIT_AS, &limit);
+            const ProgramRun r = RunProgram(Program(), args);
+            const bool outOfMemory =
+                r.status == 4 && r.err.find("qeltprint: out of memory\n") != std::string::npos;
+            ::_exit(r.status == 0 ? 0 : outOfMemory ? 4 : r.status == 127 ? 127 : 1);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    // The smallest limit that lets the export through, to within 1 MiB.
+    long low = 16 * 1024, high = 1024 * 1024;
+    ASSERT_EQ(runWithLimit(high), 0);
+    while (high - low > 1024) {
+        const long mid = (low + high) / 2;
+        (runWithLimit(mid) == 0 ? high : low) = mid;
+    }
+    int outOfMemory = 0;
+    for (long kib = high - 16 * 1024; kib < high; kib += 256)
+        if (runWithLimit(kib) == 4)
+            ++outOfMemory;
+    EXPECT_GT(outOfMemory, 0) << "no run below " << high << " KiB ended with the message";
+}
+
+}  // namespace

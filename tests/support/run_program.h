@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProgramRun {
+    int status = -1;  // the exit status, or 128 + the signal that ended the program
+    std::string err;  // what it wrote to stderr
+};
+
+// Runs program with args and waits for it, stdout to /dev/null. Its environment is the test's
+// without any display (no QT_QPA_PLATFORM, DISPLAY or WAYLAND_DISPLAY), with env's NAME=VALUE
+// entries in front, so they win.
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                      const std::vector<std::string>& env = {});
