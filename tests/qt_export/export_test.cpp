@@ -545,6 +545,7 @@ TEST_F(ExportTest, FolderGetsAPictureOfEachFileNamedAfterIt) {
                 ASSERT_TRUE(image.load(QString::fromStdString(picture)));
                 EXPECT_EQ(image.size(), QSize(2480, 3508));
             } else if (ext == ".svg") {
+                EXPECT_TRUE(WellFormedXml(bytes));
                 EXPECT_NE(bytes.find(std::string("from ") + name), std::string::npos);
                 EXPECT_NE(
                     bytes.find(std::string(c.name) == "screen_svg" ? "viewBox=\"0 0 430 500\""
