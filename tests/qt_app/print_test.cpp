@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QToolButton>
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/resource_ids.h"
+#include "platform/qt/preview_panel.h"
 #include "platform/qt/printer.h"
 #include "platform/qt/qt_view_widget.h"
 #include "qt_app/app_run.h"
@@ -221,6 +226,83 @@ TEST_F(PrintTest, PreviewTakesTheViewsPlaceAndHoldsTheFlagUntilClosed) {
     EXPECT_EQ(run.Window()->Preview(), nullptr);
     EXPECT_EQ(run.View()->IsPrinting(), 0);
     EXPECT_TRUE(run.Window()->ShortcutActions().front()->isEnabled());
+}
+
+// A key pressed and let go, as the keyboard sends it to the widget with the focus.
+void PressKey(int key) {
+    if (QWidget* w = QApplication::focusWidget()) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+    }
+    if (QWidget* w = QApplication::focusWidget()) {
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+TEST_F(PrintTest, PreviewKeysReachEveryButtonAndEndIt) {
+    run.Window()->activateWindow();
+    QApplication::setActiveWindow(run.Window());
+    struct Row {
+        const char* name;
+        const char* tabTo;  // nullptr: the key goes to the page, which has the focus at first
+        int key;
+    };
+    const Row rows[] = {
+        {"Escape on the page", nullptr, Qt::Key_Escape},
+        {"Escape on a button", "拡大", Qt::Key_Escape},
+        {"Tab to the close button, then Space", "閉じる", Qt::Key_Space},
+    };
+    const QStringList buttons = {QString::fromUtf8("印刷..."), QString::fromUtf8("拡大"),
+                                 QString::fromUtf8("縮小"), QString::fromUtf8("閉じる")};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        run.Command(ID_FILE_PRINT_PREVIEW);
+        QPrintPreviewWidget* preview = run.Window()->Preview();
+        ASSERT_NE(preview, nullptr);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_TRUE(preview->isAncestorOf(QApplication::focusWidget())) << "the page has the focus";
+        if (row.tabTo) {
+            // Tab walks the buttons left to right; the first is next after the page.
+            QStringList visited;
+            for (int i = 0; i < 8 && !visited.contains(QString::fromUtf8(row.tabTo)); ++i) {
+                PressKey(Qt::Key_Tab);
+                if (auto* b = qobject_cast<QToolButton*>(QApplication::focusWidget()))
+                    visited << b->text();
+            }
+            EXPECT_EQ(visited, buttons.mid(0, buttons.indexOf(QString::fromUtf8(row.tabTo)) + 1));
+        }
+        PressKey(row.key);
+        EXPECT_EQ(run.Window()->Preview(), nullptr);
+        EXPECT_EQ(run.View()->IsPrinting(), 0);
+        AppRun::Pump();
+    }
+}
+
+TEST_F(PrintTest, PreviewTextIsSmoothedAtFitZoom) {
+    // Black lines of the thinnest pen: whole pixels of black, so any other grey is smoothed text.
+    for (int i = 0; i < 3; ++i) {
+        run.View()->Record().colors[i] = 0;
+        run.View()->Record().widths[i] = 0;
+    }
+    run.Command(ID_FILE_PRINT_PREVIEW);
+    QPrintPreviewWidget* preview = run.Window()->Preview();
+    ASSERT_NE(preview, nullptr);
+    preview->updatePreview();
+    AppRun::Pump();
+    const QImage shot = preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    std::vector<int> greys(256, 0);
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb c = shot.pixel(x, y);
+            if (qRed(c) == qGreen(c) && qGreen(c) == qBlue(c))
+                ++greys[static_cast<std::size_t>(qRed(c))];
+        }
+    EXPECT_GT(greys[0], 500) << "the grid and the labels are on the page";
+    EXPECT_GT(greys[255], 50000) << "a white sheet";
+    const int shades = static_cast<int>(
+        std::count_if(greys.begin() + 1, greys.end() - 1, [](int n) { return n > 0; }));
+    EXPECT_GT(shades, 32) << "labels a few pixels high, smoothed";
 }
 
 TEST_F(PrintTest, ClosingTheWindowDuringPreviewEndsThePreviewFirst) {

@@ -16,8 +16,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolBar>
-#include <QVBoxLayout>
 
+#include "platform/qt/preview_panel.h"
 #include "platform/qt/printer.h"
 #include "platform/qt/qt_dc.h"
 #include "platform/qt/qt_view_widget.h"
@@ -275,30 +275,24 @@ int QtFrameWindow::OpenPreview(CView& view, const CPrintInfo& info) {
         return 0;
     m_previewView = &view;
     m_previewInfo = info;
-    m_previewPanel = new QWidget(m_stack);
-    auto* layout = new QVBoxLayout(m_previewPanel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* tools = new QToolBar(m_previewPanel);
-    m_preview = new QPrintPreviewWidget(&SharedPrinter(), m_previewPanel);
-    layout->addWidget(tools);
-    layout->addWidget(m_preview, 1);
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
-        if (!m_previewView)
-            return;
-        QPainter painter(printer);
-        const std::unique_ptr<QtDC> dc = PrintingDC(painter);
-        CPrintInfo pageInfo = m_previewInfo;
-        FrameworkTrace("print page");
-        m_previewView->OnPrint(dc.get(), &pageInfo);
-    });
-    tools->addAction(QString::fromUtf8("印刷..."), this, [this] {
+    auto* panel = new PreviewPanel(
+        SharedPrinter(),
+        [this](QPainter& painter) {
+            if (!m_previewView)
+                return;
+            const std::unique_ptr<QtDC> dc = PrintingDC(painter);
+            CPrintInfo pageInfo = m_previewInfo;
+            FrameworkTrace("print page");
+            m_previewView->OnPrint(dc.get(), &pageInfo);
+        },
+        m_stack);
+    connect(panel, &PreviewPanel::printRequested, this, [this] {
         ClosePreview();
         RunCommand(ID_FILE_PRINT);
     });
-    tools->addAction(QString::fromUtf8("拡大"), m_preview, [this] { m_preview->zoomIn(); });
-    tools->addAction(QString::fromUtf8("縮小"), m_preview, [this] { m_preview->zoomOut(); });
-    tools->addAction(QString::fromUtf8("閉じる"), this, [this] { ClosePreview(); });
+    connect(panel, &PreviewPanel::closeRequested, this, &QtFrameWindow::ClosePreview);
+    m_previewPanel = panel;
+    m_preview = panel->Preview();
     m_stack->addWidget(m_previewPanel);
     m_stack->setCurrentWidget(m_previewPanel);
     if (m_toolBar)
@@ -307,6 +301,7 @@ int QtFrameWindow::OpenPreview(CView& view, const CPrintInfo& info) {
         menuWidget()->setEnabled(false);
     for (QAction* a : m_shortcuts) a->setEnabled(false);
     m_preview->fitInView();
+    panel->FocusPage();
     return 1;
 }
 
