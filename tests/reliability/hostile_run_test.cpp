@@ -100,6 +100,24 @@ TEST_F(HostileRunTest, EveryRunEndsWithItsStatusAndOneClearLine) {
          "qeltprint: " + dir +
              "\\x1b[31m.txt: the output must end in .pdf, .png or .svg\nTry 'qeltprint --help' "
              "for more information.\n"},
+        {"print of an empty FILE", {"--print", ""}, {}, 2, "qeltprint: : no such file\n"},
+        {"print of a missing FILE",
+         {"--print", "--", dir + "-gone.csv"},
+         {},
+         2,
+         "qeltprint: " + dir + "-gone.csv: no such file\n"},
+        {"print without a QELT output file",
+         {"--print"},
+         {},
+         2,
+         "qeltprint: " + dir +
+             "qelt_data.csv: no such file (the QELT output file of the settings)\n"},
+        {"export without a QELT output file",
+         {"--export", dir + "h.png"},
+         {},
+         2,
+         "qeltprint: " + dir +
+             "qelt_data.csv: no such file (the QELT output file of the settings)\n"},
         {"FILE name too long",
          {"--export", dir + "f.png", dir + longName},
          {},

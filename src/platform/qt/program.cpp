@@ -7,6 +7,8 @@
 #include <exception>
 #include <new>
 
+#include "app/import_check.h"
+#include "document/qelt_print_doc.h"
 #include "platform/cmdline.h"
 
 #ifndef QELT_VERSION
@@ -38,6 +40,26 @@ namespace {
     std::abort();
 }
 
+// A print run prints a measurement or nothing: FILE, or without one the configured QELT output
+// file, must import, as for an export. The framework then reads the file from the command line;
+// it is given the line it reads as the options say (it knows no "--", and takes a name that
+// begins with a dash for a flag).
+bool PrintInputReady(const ProgramOptions& options) {
+    CQeltPrintDoc doc;
+    doc.m_saveSettingsOnClose = 0;
+    const RunInput input = {options.files.empty() ? doc.Current().dataPath : options.file,
+                            options.files.empty()};
+    if (!ImportRunInput(doc, input)) {
+        std::fprintf(stderr, "qeltprint: %s\n", ImportFailureText(input, doc).c_str());
+        return false;
+    }
+    std::vector<std::string> args = {"--print"};
+    if (!input.configured)
+        args.push_back(input.path[0] == '-' ? "./" + input.path : input.path);
+    SetProcessCommandLine(BuildCommandLine(CurrentProgramPath(), args));
+    return true;
+}
+
 int Run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     ProgramOptions options;
@@ -59,6 +81,8 @@ int Run(int argc, char** argv) {
     SetProcessCommandLine(BuildCommandLine(CurrentProgramPath(), args));
     if (options.mode == ProgramOptions::kExport)
         return RunExport(options);
+    if (options.mode == ProgramOptions::kPrint && !PrintInputReady(options))
+        return 2;
     std::string why;
     const WindowEntryPoints* window = LoadWindowHalf(why);
     if (!window) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/import_check.h"
 #include "document/qelt_print_doc.h"
 #include "platform/file.h"
 #include "platform/file_identity.h"
@@ -23,19 +24,6 @@ namespace {
 const int kDone = 0;
 const int kNotImported = 2;
 const int kNotWritten = 3;
-
-// Why FILE could not be imported, for a one-line message.
-std::string ImportFailure(const std::string& path, const CQeltPrintDoc& doc) {
-    if (IsPathTooLong(path))
-        return "the name is too long";
-    if (::access(path.c_str(), F_OK) != 0)
-        return "no such file";
-    FileImage image;
-    if (!ReadWholeFile(path, image))
-        return "cannot be read";
-    // The import stops at the first missing or empty line; the lines before it were stored.
-    return "data line " + std::to_string(doc.GetPointCount() + 1) + " is missing or empty";
-}
 
 // Qt's own notes (an unset runtime folder, font configuration) are not the export's to report;
 // its stderr carries only the program's messages and Qt's real failures.
@@ -86,26 +74,14 @@ void Say(ProgressLine& progress, const std::string& path, const std::string& wha
     std::fprintf(stderr, "qeltprint: %s: %s\n", PrintableName(path).c_str(), what.c_str());
 }
 
-// One input of the run: a FILE, or without any the configured QELT output file.
-struct Input {
-    std::string path;
-    bool configured;
-};
+using Input = RunInput;
 
-// Imports FILE as the view's open does, or the configured QELT output file as new data, as at
-// start-up; null, with a message, when it cannot be imported. A picture of the no-data notice is
-// no export of a measurement.
+// The input imported, or null, with a message, when it cannot be imported.
 std::unique_ptr<Measurement> Import(const Input& input, ProgressLine& progress) {
     auto m = std::make_unique<Measurement>();
-    if (input.configured) {
-        m->doc.OnNewDocument();
-        if (!m->doc.IsDataValid()) {
-            Say(progress, input.path,
-                ImportFailure(input.path, m->doc) + " (the QELT output file of the settings)");
-            return nullptr;
-        }
-    } else if (!m->doc.ImportDataFile(input.path)) {
-        Say(progress, input.path, ImportFailure(input.path, m->doc));
+    if (!ImportRunInput(m->doc, input)) {
+        progress.Clear();
+        std::fprintf(stderr, "qeltprint: %s\n", ImportFailureText(input, m->doc).c_str());
         return nullptr;
     }
     m->view.OnInitialUpdate();

@@ -1,0 +1,32 @@
+#include "app/import_check.h"
+
+#include <unistd.h>
+
+#include "document/qelt_print_doc.h"
+#include "platform/file.h"
+#include "platform/file_identity.h"
+#include "platform/program_options.h"
+
+int ImportRunInput(CQeltPrintDoc& doc, const RunInput& input) {
+    if (!input.configured)
+        return doc.ImportDataFile(input.path);
+    doc.OnNewDocument();
+    return doc.IsDataValid();
+}
+
+std::string ImportFailureText(const RunInput& input, const CQeltPrintDoc& doc) {
+    std::string why;
+    if (IsPathTooLong(input.path)) {
+        why = "the name is too long";
+    } else if (::access(input.path.c_str(), F_OK) != 0) {
+        why = "no such file";
+    } else {
+        FileImage image;
+        // The import stops at the first missing or empty line; the lines before it were stored.
+        why = !ReadWholeFile(input.path, image)
+                  ? "cannot be read"
+                  : "data line " + std::to_string(doc.GetPointCount() + 1) + " is missing or empty";
+    }
+    return PrintableName(input.path) + ": " + why +
+           (input.configured ? " (the QELT output file of the settings)" : "");
+}
