@@ -29,7 +29,7 @@ const int kNotWritten = 3;
 // its stderr carries only the program's messages and Qt's real failures.
 void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "qeltprint: %s\n", message.toLocal8Bit().constData());
+        std::fprintf(stderr, "qeltprint: %s\n", PrintableName(message.toStdString()).c_str());
 }
 
 int WriteOutput(const std::string& path, const QByteArray& bytes) {
