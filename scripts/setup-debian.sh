@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages QeltPrint needs: by default those that building and running it
 # need; with --test also those of the test suite (GoogleTest, the benchmarks' library, clang's
-# fuzzing runtime, Xvfb, the PDF tools and the locales the tests switch to).
+# fuzzing runtime, Xvfb with the tools the end-to-end test drives and photographs it with, the
+# PDF tools and the locales the tests switch to).
 # QELT_SETUP_BENCH=1 adds what the whole-process benchmarks run.
 # Quick when everything is there already; uses sudo when not run as root.
 set -euo pipefail
@@ -19,7 +20,7 @@ test=(
   git
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  xvfb xauth poppler-utils xdotool x11-utils imagemagick
+  xvfb xauth poppler-utils xdotool x11-utils x11-xserver-utils imagemagick
   locales-all
 )
 bench=(hyperfine gnuplot-nox time)

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 
 #include "e2e/x_session.h"
@@ -21,6 +22,32 @@ const char kMainWindow[] = "^QELT 印刷$";
 const char kAboutBox[] = "^QeltPrintのﾊﾞｰｼﾞｮﾝ情報$";
 // Qt's own print dialog, with or without its Japanese translation.
 const char kPrintDialog[] = "^(Print|印刷)$";
+const char kAnnotationDialog[] = "^ﾀﾞｲｱﾛｸﾞ$";
+const char kSettingsDialog[] = "^表示設定$";
+// Qt's own choosers.
+const char kSaveChooser[] = "^(Save As|名前を付けて保存)$";
+const char kOpenChooser[] = "^(Open|開く)$";
+const char kColourChooser[] = "^(Select Color|色を選択)$";
+// The refusal of a field's value, in a box of the program's name.
+const char kRefusal[] = "^QeltPrint$";
+const char kSameAsQeltBox[] = "^警告！！（ファイル名称）$";
+
+// The File menu by keyboard: Alt+F opens it on its first item; the two settings items have no
+// letter of their own and are reached with the arrow key.
+const std::vector<std::string> kAnnotationItem = {"alt+f", "Down", "Down",
+                                                  "Down",  "Down", "Return"};
+const std::vector<std::string> kSettingsItem = {"alt+f", "Down", "Down",  "Down",
+                                                "Down",  "Down", "Return"};
+
+// What the program writes as a measurement's date: 2003-7-5, two blanks, 9:05.
+std::string DateText(std::time_t when) {
+    struct tm t;
+    ::localtime_r(&when, &t);
+    char text[64];
+    std::snprintf(text, sizeof text, "%d-%d-%d  %d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min);
+    return text;
+}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -39,7 +66,7 @@ class WorkingDay : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(x.Display().empty()) << x.Error();
-        for (const char* tool : {"xdotool", "xwininfo", "import", "pdftotext"})
+        for (const char* tool : {"xdotool", "xwininfo", "xmodmap", "import", "pdftotext"})
             ASSERT_EQ(RunProgram({"sh", "-c", std::string("command -v ") + tool},
                                  EnvironmentWith({}), Millis(5000))
                           .exitCode,
@@ -63,6 +90,8 @@ protected:
     void TearDown() override {
         if (HasFailure())
             Report();
+        else
+            Step(std::string());
         app.Kill();
         std::cout << "[ e2e ] whole day " << Seconds(m_start) << " s" << std::endl;
     }
@@ -119,14 +148,6 @@ protected:
         return window;
     }
 
-    // Ends the program from its menu; the wait status of its end.
-    int Quit() {
-        const std::string main = x.WaitForWindow(kMainWindow);
-        EXPECT_FALSE(main.empty());
-        EXPECT_TRUE(x.Focus(main) && x.Keys({"alt+f", "x"}));
-        return app.WaitForExit(Millis(15000));
-    }
-
     // A file that the program writes in the background of a dialog's end: its bytes once they
     // are there and no longer growing.
     std::string WaitForFile(const std::string& path, const std::string& ending) {
@@ -141,6 +162,48 @@ protected:
         return bytes;
     }
 
+    // Prints through the print dialog into a PDF file: the text of the printed page.
+    std::string PrintToPdf(const std::string& pdf) {
+        if (Open({"alt+f", "p"}, kPrintDialog).empty())
+            return std::string();
+        // The output file's edit, by its letter in either language.
+        EXPECT_TRUE(x.Keys({"alt+f", "ctrl+a"}) && x.Type(pdf) && x.Keys({"Return"}));
+        EXPECT_TRUE(x.WaitUntilGone(kPrintDialog));
+        const std::string page = WaitForFile(pdf, "%%EOF\n");
+        EXPECT_EQ(page.rfind("%PDF-", 0), 0u) << "no PDF at " << pdf;
+        const RunResult text =
+            RunProgram({"pdftotext", pdf, "-"}, EnvironmentWith({}), Millis(10000));
+        EXPECT_EQ(text.exitCode, 0);
+        return text.out;
+    }
+
+    // Types a full path into the file chooser that has the focus and takes it.
+    bool ChoosePath(const std::string& path) {
+        return x.Keys({"ctrl+a"}) && x.Type(path) && x.Keys({"Return"});
+    }
+
+    // Ends the program from its menu and waits for its end, which must be a clean one.
+    void QuitAndWait() {
+        const std::string main = x.WaitForWindow(kMainWindow);
+        ASSERT_FALSE(main.empty());
+        ASSERT_TRUE(x.Focus(main) && x.Keys({"alt+f", "x"}));
+        const int status = app.WaitForExit(Millis(15000));
+        ASSERT_TRUE(WIFEXITED(status)) << "the program did not end by itself: " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_TRUE(x.FindWindows(kMainWindow).empty());
+    }
+
+    // With QELT_E2E_SHOTS naming a folder, a picture of the screen at this moment goes there,
+    // for a person to look at what the day showed.
+    void Shot(const std::string& name) {
+        const char* dir = ::getenv("QELT_E2E_SHOTS");
+        if (!dir || !*dir)
+            return;
+        char number[16];
+        std::snprintf(number, sizeof number, "%02d-", ++m_shots);
+        EXPECT_TRUE(x.Screenshot(std::string(dir) + "/" + number + name + ".png")) << name;
+    }
+
     // What went wrong, as the user would have seen it: a screenshot, the windows and what the
     // program printed.
     void Report() {
@@ -148,13 +211,16 @@ protected:
         char cwd[4096];
         std::string base = dir && *dir ? dir : (::getcwd(cwd, sizeof cwd) ? cwd : "/tmp");
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        const std::string png = base + "/e2e-" + name + ".png";
-        std::cout << "[ e2e ] failed at step: " << m_step << "\n";
+        const std::string png = base + "/e2e-" + name + "-" + std::to_string(::getpid()) + ".png";
+        std::cout << "[ e2e ] failed at step: " << m_step << "\n"
+                  << "[ e2e ] the program " << (app.Running() ? "still runs" : "has ended") << "\n";
         if (x.Screenshot(png))
             std::cout << "[ e2e ] screenshot: " << png << "\n";
         else
             std::cout << "[ e2e ] no screenshot could be taken\n";
-        std::cout << "[ e2e ] windows:\n"
+        std::cout << "[ e2e ] files:";
+        for (const std::string& file : folder.Names()) std::cout << " " << file;
+        std::cout << "\n[ e2e ] windows:\n"
                   << x.WindowList() << "[ e2e ] program output:\n"
                   << ReadBytes(LogPath()) << std::endl;
     }
@@ -169,48 +235,130 @@ protected:
 
 private:
     std::string m_step;
+    int m_shots = 0;
     SteadyClock::time_point m_start, m_stepStart;
 };
 
 TEST_F(WorkingDay, FromTheMeasurementToThePrintAndBack) {
+    const std::string qelt = ReadBytes(QeltPath());
+    const std::string saved = folder.File("測定記録.csv");
+    const std::string copy = folder.File("写し.csv");
+    const std::string pdf = folder.File("印刷結果.pdf");
+    const std::string title = "試作スピーカー 周波数特性";
+    // Kanji and kana, full-width digits and signs, half-width katakana, ASCII.
+    const std::string comments[3] = {"第１回 測定 無響室にて", "ｽﾋﾟｰｶｰ ﾕﾆｯﾄ A-2",
+                                     "入力 1W／1m、マイク距離 50cm"};
+
+    // Keys for every character of the day before the program reads the keyboard map.
+    ASSERT_TRUE(
+        x.MapCharacters(title + comments[0] + comments[1] + comments[2] + saved + copy + pdf));
+
     Step("start on the QELT output file");
-    ASSERT_FALSE(Start().empty());
+    const std::time_t started = std::time(nullptr);
+    const std::string main = Start();
+    ASSERT_FALSE(main.empty());
+    EXPECT_EQ(x.Geometry(main), "430x570+50+20");
 
     Step("About box from the Help menu");
     ASSERT_FALSE(Open({"alt+h", "a"}, kAboutBox).empty());
     ASSERT_TRUE(x.Keys({"Return"}));
     ASSERT_TRUE(x.WaitUntilGone(kAboutBox));
 
-    Step("print to a PDF file through the print dialog");
-    const std::string pdf = folder.File("印刷結果.pdf");
-    ASSERT_FALSE(Open({"alt+f", "p"}, kPrintDialog).empty());
-    // The output file's edit, by its mnemonic in either language.
-    ASSERT_TRUE(x.Keys({"alt+f", "ctrl+a"}));
-    ASSERT_TRUE(x.Type(pdf));
+    Step("annotation from the File menu: comments and title typed in Japanese");
+    ASSERT_FALSE(Open(kAnnotationItem, kAnnotationDialog).empty());
+    // The first comment's edit has the focus; Tab goes on through the comments to the title.
+    ASSERT_TRUE(x.Type(comments[0]) && x.Keys({"Tab"}) && x.Type(comments[1]) && x.Keys({"Tab"}) &&
+                x.Type(comments[2]) && x.Keys({"Tab", "ctrl+a"}) && x.Type(title));
+    Shot("annotation");
     ASSERT_TRUE(x.Keys({"Return"}));
-    ASSERT_TRUE(x.WaitUntilGone(kPrintDialog));
-    const std::string page = WaitForFile(pdf, "%%EOF\n");
-    ASSERT_EQ(page.rfind("%PDF-", 0), 0u) << "no PDF at " << pdf;
-    const RunResult text = RunProgram({"pdftotext", pdf, "-"}, EnvironmentWith({}), Millis(10000));
-    ASSERT_EQ(text.exitCode, 0);
-    EXPECT_NE(text.out.find("QELT Data Print"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("10db/div"), std::string::npos) << text.out;
+    ASSERT_TRUE(x.WaitUntilGone(kAnnotationDialog));
 
-    Step("close from the menu");
-    bool written = false;
-    ReadBytes(SettingsPath(), &written);
-    EXPECT_FALSE(written) << "the settings are written when the program ends";
-    const int status = Quit();
-    ASSERT_TRUE(WIFEXITED(status)) << "the program did not end: " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_TRUE(x.FindWindows(kMainWindow).empty());
-    const std::vector<std::string> settings = Lines(ReadBytes(SettingsPath()));
-    ASSERT_EQ(settings.size(), 14u);
-    EXPECT_EQ(settings[0], "Qelt Print Data V1.001");
-    EXPECT_EQ(settings[11], QeltPath());
-    EXPECT_EQ(settings[12], "QELT Data Print");
-    EXPECT_EQ(settings[13], folder.Path());
-    Step("");
+    Step("save as through the file chooser, the name typed without its suffix");
+    ASSERT_FALSE(Open({"alt+f", "a"}, kSaveChooser).empty());
+    ASSERT_TRUE(ChoosePath(folder.File("測定記録")));
+    ASSERT_TRUE(x.WaitUntilGone(kSaveChooser));
+    const std::string written = WaitForFile(saved, comments[2] + "\r\n");
+    ASSERT_EQ(written.compare(0, qelt.size(), qelt), 0) << "the 251 lines come first, unchanged";
+    const std::string date =
+        written.substr(qelt.size(), written.find("\r\n", qelt.size()) - qelt.size());
+    // The moment of the import, at start-up.
+    EXPECT_TRUE(date == DateText(started) || date == DateText(std::time(nullptr))) << date;
+    EXPECT_EQ(written, qelt + date + "\r\n" + comments[0] + "\r\n" + comments[1] + "\r\n" +
+                           comments[2] + "\r\n");
+
+    Step("display settings: a width of 21 refused, then 5 and a colour");
+    const std::string settings = Open(kSettingsItem, kSettingsDialog);
+    ASSERT_FALSE(settings.empty());
+    // From the title's edit on to the outer frame's width.
+    ASSERT_TRUE(x.Keys({"Tab", "ctrl+a"}) && x.Type("21") && x.Keys({"Return"}));
+    ASSERT_FALSE(FocusWhenShown(kRefusal).empty());
+    Shot("refusal");
+    ASSERT_TRUE(x.Keys({"Return"}));
+    ASSERT_TRUE(x.WaitUntilGone(kRefusal));
+    EXPECT_FALSE(x.FindWindows(kSettingsDialog).empty()) << "the refusal keeps the dialog open";
+    // The focus is back on the refused edit; its colour button comes next.
+    ASSERT_TRUE(x.Focus(settings) && x.Keys({"ctrl+a"}) && x.Type("5") && x.Keys({"Tab", "space"}));
+    ASSERT_FALSE(FocusWhenShown(kColourChooser).empty());
+    ASSERT_TRUE(x.Keys({"alt+h", "ctrl+a"}) && x.Type("#123456"));
+    Shot("colour");
+    ASSERT_TRUE(x.Keys({"Return"}));
+    ASSERT_TRUE(x.WaitUntilGone(kColourChooser));
+    ASSERT_TRUE(x.Focus(settings) && x.Keys({"Return"}));
+    ASSERT_TRUE(x.WaitUntilGone(kSettingsDialog));
+
+    Step("save as onto the QELT output file: the warning");
+    const std::string chooser = Open({"alt+f", "a"}, kSaveChooser);
+    ASSERT_FALSE(chooser.empty());
+    ASSERT_TRUE(ChoosePath(QeltPath()));
+    // The chooser first asks whether to replace the file that is there.
+    const std::string replace = x.WaitForWindow(kSaveChooser, Millis(10000), {chooser});
+    ASSERT_FALSE(replace.empty());
+    ASSERT_TRUE(x.Focus(replace) && x.Keys({"alt+y"}));
+    ASSERT_FALSE(FocusWhenShown(kSameAsQeltBox).empty());
+    Shot("warning");
+    ASSERT_TRUE(x.Keys({"Return"}));
+    ASSERT_TRUE(x.WaitUntilGone(kSameAsQeltBox));
+
+    Shot("annotated and set");
+
+    Step("print to a PDF file through the print dialog");
+    const std::string page = PrintToPdf(pdf);
+    for (const std::string& text : {title, comments[0], comments[1], comments[2]})
+        EXPECT_NE(page.find(text), std::string::npos) << text << " not on the page:\n" << page;
+    // The print ran after the warning's end, so whatever that might have written is there.
+    EXPECT_EQ(ReadBytes(QeltPath()), qelt) << "the warning left the QELT output file alone";
+    EXPECT_EQ(ReadBytes(saved), written);
+
+    Step("close from the menu: the settings file holds the day's settings");
+    bool found = false;
+    ReadBytes(SettingsPath(), &found);
+    EXPECT_FALSE(found) << "the settings are written when the program ends";
+    ASSERT_NO_FATAL_FAILURE(QuitAndWait());
+    std::vector<std::string> daySettings = {"Qelt Print Data V1.001"};
+    // Colour and width of the outer frame, the grid, the data line and two spare pairs: the
+    // colour 0x123456 as 0x00BBGGRR and the new frame width, the defaults for the others.
+    for (const char* value : {"5649426", "5", "0", "0", "0", "1", "0", "0", "0", "0"})
+        daySettings.push_back(value);
+    daySettings.insert(daySettings.end(), {QeltPath(), title, folder.Path()});
+    EXPECT_EQ(Lines(ReadBytes(SettingsPath())), daySettings);
+
+    Step("start again and open the saved file");
+    // Its date set back to a day long past: a date that comes back after the open can only
+    // come from the file.
+    const std::string kept = qelt + "2003-7-5  9:05" + written.substr(qelt.size() + date.size());
+    ASSERT_TRUE(WriteBytes(saved, kept));
+    ASSERT_FALSE(Start().empty());
+    ASSERT_FALSE(Open({"alt+f", "o"}, kOpenChooser).empty());
+    ASSERT_TRUE(ChoosePath(saved));
+    ASSERT_TRUE(x.WaitUntilGone(kOpenChooser));
+    Shot("reopened");
+
+    Step("the comments and the date are back: a copy saved under a new name holds them");
+    ASSERT_FALSE(Open({"alt+f", "a"}, kSaveChooser).empty());
+    ASSERT_TRUE(ChoosePath(copy));
+    EXPECT_EQ(WaitForFile(copy, comments[2] + "\r\n"), kept);
+    ASSERT_NO_FATAL_FAILURE(QuitAndWait());
+    EXPECT_EQ(Lines(ReadBytes(SettingsPath())), daySettings);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <algorithm>
+#include <cstdio>
+#include <map>
 #include <sstream>
 
 extern char** environ;
@@ -187,10 +189,12 @@ XServer::XServer() {
         return;
     }
     // -displayfd: the server takes the first free display and writes its number to the pipe,
-    // so that servers started at the same time never race for one number.
+    // so that servers started at the same time never race for one number. -noreset: the
+    // keyboard map that MapCharacters sets up stays when the last client goes, between one
+    // run of the program and the next.
     const std::vector<std::string> argv = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
                                            "-screen",   "0",          "1024x768x24",
-                                           "-nolisten", "tcp"};
+                                           "-nolisten", "tcp",        "-noreset"};
     if (!m_server.Start(argv, EnvironmentWith({}), std::string(), std::string(), fds[1])) {
         m_error = "Xvfb could not be started";
     }
@@ -247,13 +251,14 @@ std::vector<std::string> XServer::FindWindows(const std::string& nameRegex) cons
     return ids;
 }
 
-std::string XServer::WaitForWindow(const std::string& nameRegex, Millis timeout) const {
+std::string XServer::WaitForWindow(const std::string& nameRegex, Millis timeout,
+                                   const std::vector<std::string>& others) const {
     std::string found;
     PollFor(
         [&] {
-            const std::vector<std::string> ids = FindWindows(nameRegex);
-            if (!ids.empty())
-                found = ids.front();
+            for (const std::string& id : FindWindows(nameRegex))
+                if (std::find(others.begin(), others.end(), id) == others.end())
+                    found = id;
             return !found.empty();
         },
         timeout);
@@ -270,6 +275,21 @@ std::string XServer::WindowName(const std::string& window) const {
     return name;
 }
 
+std::string XServer::Geometry(const std::string& window) const {
+    // Lines X=, Y=, WIDTH=, HEIGHT= (and WINDOW=, SCREEN=).
+    std::stringstream lines(Run({"xdotool", "getwindowgeometry", "--shell", window}).out);
+    std::map<std::string, std::string> values;
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t eq = line.find('=');
+        if (eq != std::string::npos)
+            values[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    if (values["WIDTH"].empty() || values["HEIGHT"].empty())
+        return std::string();
+    return values["WIDTH"] + "x" + values["HEIGHT"] + "+" + values["X"] + "+" + values["Y"];
+}
+
 bool XServer::Focus(const std::string& window) const {
     return Run({"xdotool", "windowfocus", "--sync", window}, Millis(5000)).exitCode == 0;
 }
@@ -281,9 +301,50 @@ bool XServer::Keys(const std::vector<std::string>& keys) const {
 }
 
 bool XServer::Type(const std::string& text) const {
-    // A character outside the keyboard map is typed by mapping its keysym onto a spare key
-    // for the moment of the press; the delay lets the program see each new mapping first.
-    return Run({"xdotool", "type", "--delay", "40", "--", text}, Millis(30000)).exitCode == 0;
+    return MapCharacters(text) &&
+           Run({"xdotool", "type", "--delay", "30", "--", text}, Millis(30000)).exitCode == 0;
+}
+
+bool XServer::MapCharacters(const std::string& text) const {
+    if (!m_spareKeysRead) {
+        m_spareKeysRead = true;
+        // "keycode  93 = sym sym ..."; a key is spare when it types nothing of text.
+        std::stringstream lines(Run({"xmodmap", "-pke"}).out);
+        std::string line;
+        while (std::getline(lines, line)) {
+            std::stringstream words(line);
+            std::string keycode, equals, sym;
+            int key = 0;
+            if (!(words >> keycode >> key >> equals) || keycode != "keycode" || key < 9)
+                continue;
+            bool spare = true;
+            while (words >> sym) spare = spare && (sym == "NoSymbol" || sym.rfind("XF86", 0) == 0);
+            if (spare)
+                m_spareKeys.push_back(key);
+        }
+    }
+    std::vector<std::string> argv = {"xmodmap"};
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        for (int k = 1; k < length && i + k < text.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += length;
+        // The keyboard types ASCII already; a key is never bound anew, so that a press still
+        // on its way is always read as the character it was made for.
+        if (c < 0x80 || m_mapped.count(c))
+            continue;
+        if (m_spareKeys.empty())
+            return false;
+        char keysym[16];
+        std::snprintf(keysym, sizeof keysym, "U%04X", static_cast<unsigned>(c));
+        argv.push_back("-e");
+        argv.push_back("keycode " + std::to_string(m_spareKeys.back()) + " = " + keysym);
+        m_spareKeys.pop_back();
+        m_mapped.insert(c);
+    }
+    return argv.size() == 1 || Run(argv).exitCode == 0;
 }
 
 std::string XServer::WindowList() const {

@@ -4,6 +4,7 @@
 #include <time.h>
 
 #include <chrono>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,18 +68,28 @@ public:
 
     // Visible windows whose name matches the extended regular expression.
     std::vector<std::string> FindWindows(const std::string& nameRegex) const;
-    // Polls for a visible window whose name matches, for at most timeout: its id, or empty.
-    std::string WaitForWindow(const std::string& nameRegex, Millis timeout = Millis(10000)) const;
+    // Polls for a visible window whose name matches and that is none of those given, for at
+    // most timeout: its id, or empty.
+    std::string WaitForWindow(const std::string& nameRegex, Millis timeout = Millis(10000),
+                              const std::vector<std::string>& others = {}) const;
     // Polls until no visible window matches; false when one still does after timeout.
     bool WaitUntilGone(const std::string& nameRegex, Millis timeout = Millis(10000)) const;
     std::string WindowName(const std::string& window) const;
+    // "WIDTHxHEIGHT+X+Y" of the window on the screen, or empty.
+    std::string Geometry(const std::string& window) const;
     // Gives the window the input focus and waits until it has it (XSetInputFocus: with no
     // window manager there is nobody to activate a window).
     bool Focus(const std::string& window) const;
     // Key presses as xdotool names them ("alt+f", "Down", "Return"), one after the other.
     bool Keys(const std::vector<std::string>& keys) const;
-    // Types the text, character by character, into the focused window.
+    // Types the text, character by character, into the focused window. A character that the
+    // keyboard has no key for gets a key of its own first (see MapCharacters).
     bool Type(const std::string& text) const;
+    // Gives every character of text that no key of the keyboard map types a spare key of its
+    // own, for the rest of the session. xdotool would otherwise bind such a character to a
+    // scratch key for the moment of one press, and a program busy at that moment reads the
+    // keyboard map only after the binding has been undone again: the character is lost.
+    bool MapCharacters(const std::string& text) const;
 
     // The window tree of the whole screen, for failure reports.
     std::string WindowList() const;
@@ -91,6 +102,9 @@ private:
     Process m_server;
     std::string m_display;
     std::string m_error;
+    mutable std::set<char32_t> m_mapped;   // characters given a key of their own
+    mutable std::vector<int> m_spareKeys;  // keys nothing is bound to, or media keys
+    mutable bool m_spareKeysRead = false;
 };
 
 // Polls pred every 50 ms for at most timeout; its last answer.
