@@ -10,6 +10,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <cstdio>
 
 #include "platform/dialog.h"
 #include "platform/frame_wnd.h"
@@ -17,6 +18,7 @@
 #include "platform/qt/japanese_desktop.h"
 #include "platform/qt/printer.h"
 #include "platform/qt/qt_frame_window.h"
+#include "platform/qt/session_end.h"
 #include "platform/qt/template_edit.h"
 #include "platform/qt/window_flags.h"
 #include "platform/text.h"
@@ -317,6 +319,12 @@ void ConfigureChooser(QFileDialog& chooser, int open, const std::string& filter,
 }
 
 int QtUiHost::MessageBox(const std::string& text, const std::string& caption, unsigned type) {
+    // While the system ends the run nobody may be there to answer: the message goes to the
+    // log instead, and a question gets its cautious answer.
+    if (SessionEnd::Closing()) {
+        std::fprintf(stderr, "qeltprint: %s: %s\n", caption.c_str(), text.c_str());
+        return (type & 0x0F) == MB_OKCANCEL ? IDCANCEL : IDOK;
+    }
     QMessageBox box(Owner());
     box.setText(Utf8(text));
     box.setWindowTitle(Utf8(caption));

@@ -14,6 +14,7 @@
 #include "platform/qt/qt_frame_window.h"
 #include "platform/qt/qt_ui_host.h"
 #include "platform/qt/qt_view_widget.h"
+#include "platform/qt/session_end.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ int RunWindow(int argc, char** argv, const ProgramOptions&) {
     guard.Opened();
     QApplication::setQuitOnLastWindowClosed(false);  // the frame's close ends the loop
     QtUiHost host;
+    SessionEnd sessionEnd;
     return theApp.RunApplication();
 }
 
