@@ -28,6 +28,15 @@ QRgb TextShade(int grey, const std::vector<QRgb>& penColours) {
     return qRgb(shade, shade, shade);
 }
 
+const QRgb kWhite = 0xFFFFFFFFu;
+
+// Whether the eight pixels are all white.
+bool AllWhite(const QRgb* pixels) {
+    QRgb all = kWhite;
+    for (int i = 0; i < 8; ++i) all &= pixels[i];
+    return (all | 0xFF000000u) == kWhite;
+}
+
 int DotsPerMeter(int dpi) {
     return static_cast<int>(dpi / 0.0254 + 0.5);
 }
@@ -176,7 +185,7 @@ Result DrawRows(int width, int height, const std::function<void(QtDC&)>& draw, T
 Result EncodeIndexed(int width, int height, int dpi, int bitDepth,
                      const std::function<void(QtDC&)>& draw, QByteArray& out) {
     Palette palette(1 << bitDepth);
-    palette.IndexOf(qRgb(255, 255, 255));
+    palette.IndexOf(kWhite);
     PngRows rows;
     const int perByte = 8 / bitDepth;
     // The filter byte (0, none), then the indices, the first pixel in the highest bits.
@@ -189,9 +198,14 @@ Result EncodeIndexed(int width, int height, int dpi, int bitDepth,
         std::fill(packed.begin(), packed.end(), 0);
         // Runs of one colour are the rule: only a change of colour looks at the palette, and the
         // many greys of text edges at a table of their own.
-        QRgb last = qRgb(255, 255, 255);
+        QRgb last = kWhite;
         int lastIndex = 0;
         for (int x = 0; x < width; ++x) {
+            // Most of the page is white, index 0, which the cleared row holds already.
+            if (last == kWhite)
+                while (x + 8 <= width && AllWhite(from + x)) x += 8;
+            if (x >= width)
+                break;
             const QRgb colour = from[x] | 0xFF000000u;
             if (colour != last) {
                 const int grey = qRed(colour);
