@@ -97,9 +97,14 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-int QeltPrintMain(int argc, char** argv) {
+// Before any other static object of the program is made: those allocate too.
+__attribute__((constructor(101))) void InstallMemoryHandlers() {
     std::set_new_handler(OutOfMemory);
     std::set_terminate(OnTerminate);
+}
+
+int QeltPrintMain(int argc, char** argv) {
+    InstallMemoryHandlers();
     try {
         return Run(argc, argv);
     } catch (const std::bad_alloc&) {

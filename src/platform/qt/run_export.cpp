@@ -27,9 +27,15 @@ const int kNotWritten = 3;
 
 // Qt's own notes (an unset runtime folder, font configuration) are not the export's to report;
 // its stderr carries only the program's messages and Qt's real failures.
+// Qt's fatal messages (a platform plugin that cannot be loaded when memory is short, say) end
+// the export as a picture that could not be made, not as an abort.
 void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg)
         std::fprintf(stderr, "qeltprint: %s\n", PrintableName(message.toStdString()).c_str());
+    if (type == QtFatalMsg) {
+        std::fflush(stderr);
+        ::_exit(kNotWritten);
+    }
 }
 
 int WriteOutput(const std::string& path, const QByteArray& bytes) {
