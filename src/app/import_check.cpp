@@ -27,6 +27,7 @@ std::string ImportFailureText(const RunInput& input, const CQeltPrintDoc& doc) {
                   ? "cannot be read"
                   : "data line " + std::to_string(doc.GetPointCount() + 1) + " is missing or empty";
     }
-    return PrintableName(input.path) + ": " + why +
+    // An empty name is shown as one, so the line still says which input it is about.
+    return (input.path.empty() ? std::string("''") : PrintableName(input.path)) + ": " + why +
            (input.configured ? " (the QELT output file of the settings)" : "");
 }

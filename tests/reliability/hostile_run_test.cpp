@@ -87,7 +87,7 @@ TEST_F(HostileRunTest, EveryRunEndsWithItsStatusAndOneClearLine) {
          {"--export", dir + "d.png", ""},
          {},
          2,
-         "qeltprint: : no such file\n"},
+         "qeltprint: '': no such file\n"},
         {"escape sequence in FILE",
          {"--export", dir + "e.png", dir + "\x1b]2;owned\x07\x1b[2J.csv"},
          {},
@@ -100,7 +100,7 @@ TEST_F(HostileRunTest, EveryRunEndsWithItsStatusAndOneClearLine) {
          "qeltprint: " + dir +
              "\\x1b[31m.txt: the output must end in .pdf, .png or .svg\nTry 'qeltprint --help' "
              "for more information.\n"},
-        {"print of an empty FILE", {"--print", ""}, {}, 2, "qeltprint: : no such file\n"},
+        {"print of an empty FILE", {"--print", ""}, {}, 2, "qeltprint: '': no such file\n"},
         {"print of a missing FILE",
          {"--print", "--", dir + "-gone.csv"},
          {},
