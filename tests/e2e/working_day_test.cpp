@@ -110,13 +110,11 @@ protected:
     }
 
     // Starts the program as a user does, with its window on this server; the main window.
-    std::string Start(const std::vector<std::string>& args = {}) {
-        std::vector<std::string> argv = {ProgramPath()};
-        argv.insert(argv.end(), args.begin(), args.end());
+    std::string Start() {
         const std::vector<std::string> env =
             x.Env({"HOME=" + folder.File("home"), "XDG_CONFIG_HOME=" + folder.File("home/.config"),
                    "XDG_RUNTIME_DIR=" + folder.File("run")});
-        if (!app.Start(argv, env, folder.Path(), LogPath())) {
+        if (!app.Start({ProgramPath()}, env, folder.Path(), LogPath())) {
             ADD_FAILURE() << "the program did not start";
             return std::string();
         }
