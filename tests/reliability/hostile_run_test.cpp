@@ -158,6 +158,22 @@ TEST_F(HostileRunTest, EveryRunEndsWithItsStatusAndOneClearLine) {
     }
 }
 
+// A window run takes what the launch switch rules take and passes over the flags it does not
+// know: each of these opens the window (drawn once offscreen, then ended).
+TEST_F(HostileRunTest, WindowRunsOpenWithAnyFlags) {
+    ASSERT_EQ(WriteBytes(File("qelt_data.csv"), MeasurementText(0)), 1);
+    const std::vector<std::vector<std::string>> cases = {
+        {"- D"}, {"-D "}, {"-", "D"}, {"-DX"}, {"-x"}, {"--frobnicate", "-D"}, {"-d", "m.csv"},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const ProgramRun r = RunProgram(
+            Program(), args, {"QT_QPA_PLATFORM=offscreen", "QELT_EXIT_AFTER_FIRST_PAINT=1"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err.find("qeltprint:"), std::string::npos) << r.err;
+    }
+}
+
 // With too little memory the export ends with its own message and status; limits are tried from
 // where the system's loader can start the program at all up to where the export succeeds.
 TEST_F(HostileRunTest, OutOfMemoryIsAMessageAndStatus4) {
