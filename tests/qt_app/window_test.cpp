@@ -120,14 +120,19 @@ TEST(Window, LaunchSwitchMakesAToolWindowWithoutMenuBarWhoseKeysStillWork) {
         const char* name;
         const char* args;
         bool tool;
+        bool newData;  // the QELT output file imported, no file opened
     };
     const Row rows[] = {
-        {"no switch", "", false},
-        {"-D", " -D", true},
-        {"-d", " -d", true},
-        {"quoted", " \"-D\"", true},
-        {"with a file", " -D x.csv", false},
-        {"tab", "\t-D", false},
+        {"no switch", "", false, true},
+        {"-D", " -D", true, true},
+        {"-d", " -d", true, true},
+        {"quoted", " \"-D\"", true, true},
+        {"- and D as two arguments", " - D", true, true},
+        {"- D as one argument", " \"- D\"", true, true},
+        {"-D and a blank as one argument", " \"-D \"", true, true},
+        {"with a file", " -D x.csv", false, false},
+        {"a file, then the switch", " x.csv \"-d \"", true, false},
+        {"tab", "\t-D", false, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -139,6 +144,8 @@ TEST(Window, LaunchSwitchMakesAToolWindowWithoutMenuBarWhoseKeysStillWork) {
         ASSERT_NE(w, nullptr);
         const Qt::WindowFlags f = w->windowFlags();
         EXPECT_EQ(static_cast<CMainFrame*>(run.app->m_pMainWnd)->IsToolWindowMode(), row.tool);
+        ASSERT_NE(run.Doc(), nullptr);
+        EXPECT_EQ(run.Doc()->IsDataValid(), row.newData ? 1 : 0);
         EXPECT_EQ((f & Qt::WindowType_Mask) == Qt::Tool, row.tool);
         EXPECT_TRUE(f & Qt::WindowTitleHint);
         EXPECT_EQ(bool(f & Qt::WindowCloseButtonHint), !row.tool);
