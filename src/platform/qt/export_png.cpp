@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/qt/qt_dc.h"
+#include "platform/row_deflate.h"
 
 namespace {
 
@@ -78,47 +79,6 @@ void PutChunk(QByteArray& out, const char type[4], const QByteArray& data) {
     PutUint32(out, static_cast<quint32>(crc));
 }
 
-// The image data of a PNG file: each row behind its filter byte (none: these pictures are runs
-// of one colour, which zlib's run-length strategy packs as well as any filter would help it to),
-// deflated as it comes.
-class PngRows {
-public:
-    PngRows() {
-        std::memset(&m_zip, 0, sizeof m_zip);
-        m_ok = deflateInit2(&m_zip, Z_BEST_SPEED, Z_DEFLATED, 15, 9, Z_RLE) == Z_OK;
-    }
-    ~PngRows() { deflateEnd(&m_zip); }
-    PngRows(const PngRows&) = delete;
-    PngRows& operator=(const PngRows&) = delete;
-
-    // row starts with its filter byte.
-    bool Add(const uchar* row, int bytes) { return Deflate(row, bytes, Z_NO_FLUSH); }
-    bool Finish() { return Deflate(nullptr, 0, Z_FINISH); }
-    const QByteArray& Data() const { return m_data; }
-
-private:
-    bool Deflate(const uchar* bytes, int count, int flush) {
-        if (!m_ok)
-            return false;
-        m_zip.next_in = const_cast<Bytef*>(bytes);
-        m_zip.avail_in = static_cast<uInt>(count);
-        uchar chunk[16384];
-        do {
-            m_zip.next_out = chunk;
-            m_zip.avail_out = sizeof chunk;
-            if (deflate(&m_zip, flush) == Z_STREAM_ERROR)
-                return m_ok = false;
-            m_data.append(reinterpret_cast<const char*>(chunk),
-                          static_cast<int>(sizeof chunk - m_zip.avail_out));
-        } while (m_zip.avail_out == 0);
-        return true;
-    }
-
-    z_stream m_zip;
-    bool m_ok;
-    QByteArray m_data;
-};
-
 QByteArray Header(int width, int height, int bitDepth, int colourType) {
     QByteArray ihdr;
     PutUint32(ihdr, static_cast<quint32>(width));
@@ -129,7 +89,8 @@ QByteArray Header(int width, int height, int bitDepth, int colourType) {
 }
 
 QByteArray File(const QByteArray& ihdr, const QVector<QRgb>* palette, int dpi,
-                const QByteArray& rows) {
+                const std::string& compressed) {
+    const QByteArray rows(compressed.data(), static_cast<int>(compressed.size()));
     QByteArray out("\x89PNG\r\n\x1a\n", 8);
     PutChunk(out, "IHDR", ihdr);
     if (palette) {
@@ -186,10 +147,12 @@ Result EncodeIndexed(int width, int height, int dpi, int bitDepth,
                      const std::function<void(QtDC&)>& draw, QByteArray& out) {
     Palette palette(1 << bitDepth);
     palette.IndexOf(kWhite);
-    PngRows rows;
     const int perByte = 8 / bitDepth;
-    // The filter byte (0, none), then the indices, the first pixel in the highest bits.
+    // The filter byte (0, none: these pictures are runs of one colour and rows like the row
+    // above, which the deflater packs as they are), then the indices, the first pixel in the
+    // highest bits.
     std::vector<uchar> packed(1 + static_cast<std::size_t>((width + perByte - 1) / perByte));
+    RowDeflater rows(packed.size());
     int greyIndex[256];
     const auto takeRow = [&](const QRgb* from, const std::vector<QRgb>& penColours,
                              bool bandStart) {
@@ -226,21 +189,20 @@ Result EncodeIndexed(int width, int height, int dpi, int bitDepth,
                     static_cast<uchar>(lastIndex << shift);
             }
         }
-        return rows.Add(packed.data(), static_cast<int>(packed.size())) ? kDone : kFailed;
+        rows.Add(packed.data());
+        return kDone;
     };
     const Result drawn = DrawRows(width, height, draw, takeRow);
     if (drawn != kDone)
         return drawn;
-    if (!rows.Finish())
-        return kFailed;
-    out = File(Header(width, height, bitDepth, 3), &palette.Colours(), dpi, rows.Data());
+    out = File(Header(width, height, bitDepth, 3), &palette.Colours(), dpi, rows.Finish());
     return kDone;
 }
 
 Result EncodeFullColour(int width, int height, int dpi, const std::function<void(QtDC&)>& draw,
                         QByteArray& out) {
-    PngRows rows;
     std::vector<uchar> rgb(1 + static_cast<std::size_t>(width) * 3);  // behind a filter byte 0
+    RowDeflater rows(rgb.size());
     const Result drawn =
         DrawRows(width, height, draw, [&](const QRgb* from, const std::vector<QRgb>&, bool) {
             uchar* to = rgb.data() + 1;
@@ -249,11 +211,12 @@ Result EncodeFullColour(int width, int height, int dpi, const std::function<void
                 *to++ = static_cast<uchar>(qGreen(from[x]));
                 *to++ = static_cast<uchar>(qBlue(from[x]));
             }
-            return rows.Add(rgb.data(), static_cast<int>(rgb.size())) ? kDone : kFailed;
+            rows.Add(rgb.data());
+            return kDone;
         });
-    if (drawn != kDone || !rows.Finish())
+    if (drawn != kDone)
         return kFailed;
-    out = File(Header(width, height, 8, 2), nullptr, dpi, rows.Data());
+    out = File(Header(width, height, 8, 2), nullptr, dpi, rows.Finish());
     return kDone;
 }
 
