@@ -59,7 +59,8 @@ int CQeltPrintDoc::ParseDataLine(const char* text) {
 
 int CQeltPrintDoc::ImportDataFile(const std::string& path) {
     CTextFile file;
-    if (!file.Open(path, CTextFile::modeRead)) {
+    // The 251 data lines, the date line and three comments are all the import takes.
+    if (!file.Open(path, CTextFile::modeRead, kLineSlots)) {
         m_dataValid = 0;
         return 0;
     }

@@ -12,6 +12,8 @@ const char kSettingsHeader[] = "Qelt Print Data V1.001";
 const char kDataFileName[] = "qelt_data.csv";
 const char kDefaultTitle[] = "QELT Data Print";
 const int kDefaultWidths[5] = {2, 0, 1, 0, 0};
+// The header, five colours with their widths, the data path, the title and the working folder.
+const int kSettingsLines = 14;
 
 // The settings file of a program file: a trailing ".exe" or ".EXE" becomes ".ini", any other
 // name gets ".ini" appended, so the result never names the program file itself. A path that
@@ -71,7 +73,7 @@ void CQeltPrintDoc::LoadSettings() {
     m_current.hasFileName = 0;
 
     CTextFile file;
-    if (!file.Open(m_iniPath, CTextFile::modeRead)) {
+    if (!file.Open(m_iniPath, CTextFile::modeRead, kSettingsLines)) {
         ApplyDefaultSettings();
         return;
     }

@@ -23,6 +23,7 @@ CTextFile::CTextFile()
       m_mode(modeClosed),
       m_buffer(nullptr),
       m_writeFailed(0),
+      m_linesLeft(-1),
       m_error(0) {}
 
 CTextFile::~CTextFile() {
@@ -42,7 +43,11 @@ void CTextFile::ReleaseAll() {
     m_writeFailed = 0;
 }
 
-int CTextFile::Open(const std::string& path, int mode) {
+std::size_t CTextFile::ReadLimitFor(int maxLines) {
+    return static_cast<std::size_t>(maxLines) * (kMaxLine + 2);
+}
+
+int CTextFile::Open(const std::string& path, int mode, int maxLines) {
     if (m_mode != modeClosed)
         return 0;
     m_error = 0;
@@ -69,11 +74,16 @@ int CTextFile::Open(const std::string& path, int mode) {
         return 1;
     }
     // The file is held only for this one read; the lines come from the image.
-    if (!ReadWholeFile(path, m_image))
+    const int read = maxLines > 0 ? ReadFileHead(path, ReadLimitFor(maxLines), m_image)
+                                  : ReadWholeFile(path, m_image);
+    if (!read) {
+        m_error = errno ? errno : EIO;
         return 0;
+    }
     m_size = static_cast<int>(m_image.Size());
     m_pos = 0;
     m_mode = modeRead;
+    m_linesLeft = maxLines > 0 ? maxLines : -1;
     return 1;
 }
 
@@ -101,7 +111,7 @@ int CTextFile::LineEndAt(int pos) const {
 
 // Scans the next line into m_lineBuf; its byte count, or -1 at the end of the data.
 int CTextFile::ScanLine() {
-    if (m_mode != modeRead)
+    if (m_mode != modeRead || m_linesLeft == 0)
         return -1;
     const char* data = m_image.Data();
     const int start = m_pos;
@@ -126,6 +136,8 @@ int CTextFile::ScanLine() {
         m_pos += LineEndAt(m_pos);
     std::memcpy(m_lineBuf, data + start, static_cast<std::size_t>(n));
     m_lineBuf[n] = '\0';
+    if (m_linesLeft > 0)
+        --m_linesLeft;
     return n;
 }
 

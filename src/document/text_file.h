@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/file.h"
@@ -19,7 +20,10 @@ public:
     virtual ~CTextFile();
 
     // 1 when open. A mode with the bit of value 2 opens for writing, any other for reading.
-    int Open(const std::string& path, int mode);
+    // A reader that takes at most maxLines lines (0: every line) reads no more of the file than
+    // those lines can span, so a huge file costs no more than a small one; its first maxLines
+    // lines are exactly those of the whole file, and the reading ends after them.
+    int Open(const std::string& path, int mode, int maxLines = 0);
     // The byte count of the next line (0 for an empty one), or -1 at the end of the data or
     // when not reading. line is assigned only when the result is not -1, up to a 0 byte.
     int ReadLine(std::string& line);
@@ -31,6 +35,10 @@ public:
     // Reading: 1. Writing: 1 when every byte reached the target and it was replaced, else 0.
     // A closed object answers 0. The object is closed afterwards either way.
     int Close();
+
+    // The bytes a reader of maxLines lines takes: a line spans at most 256 bytes and a line end
+    // of two, and the byte that the rules look at after a lone CR or LF lies within those two.
+    static std::size_t ReadLimitFor(int maxLines);
 
     int GetMode() const { return m_mode; }
     // Why the last Open, WriteLine or Close of a written file failed, as an errno value; 0 when
@@ -51,5 +59,6 @@ private:
     FileImage m_image;        // reading: the file image
     AtomicFileWriter m_file;  // writing: the open target
     int m_writeFailed;        // a piece of the buffer could not be written
+    int m_linesLeft;          // reading: lines still to hand out, or -1 for no limit
     int m_error;              // errno value of the write's first failure
 };

@@ -1,13 +1,14 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
-#include <cstdio>
 #include <memory>
 #include <string>
 
 // Every file the program reads or writes goes through this layer.
 
-// The whole content of a regular file, held in one block.
+// The content of a regular file, or its first bytes, held in one block.
 class FileImage {
 public:
     FileImage() = default;
@@ -22,15 +23,20 @@ public:
     void Release();
 
 private:
-    friend int ReadWholeFile(const std::string& path, FileImage& image);
+    friend int ReadFileImage(const std::string& path, std::size_t limit, FileImage& image);
     char* m_data = nullptr;
     std::size_t m_size = 0;
 };
 
-// Reads the file at path into image with one read. Returns 1, or 0 when the path is empty, the
-// file is missing, is no regular file (a folder, a pipe or a device fails at once, without
-// blocking), cannot be read, is larger than a 32-bit length, or no memory can be had for it.
+// Reads the file at path into image with one read. Returns 1, or 0 (with errno set) when the
+// path is empty, the file is missing, is no regular file (a folder, a pipe or a device fails at
+// once, without blocking), cannot be read, is larger than a 32-bit length, or no memory can be
+// had for it.
 int ReadWholeFile(const std::string& path, FileImage& image);
+
+// As ReadWholeFile, but takes at most the first maxBytes bytes (at least one), so the cost is
+// the same whatever the file's size; a file of any length opens.
+int ReadFileHead(const std::string& path, std::size_t maxBytes, FileImage& image);
 
 // A block of n bytes (at least one) for file contents, or nullptr when no memory can be had.
 // Release it with FreeFileBlock.
@@ -39,10 +45,22 @@ void FreeFileBlock(char* block);
 
 // Writes a file so that the target is either its old content or the complete new one: bytes go
 // to a temporary file in the target's folder, which replaces the target only at Commit, once
-// every byte has been written and synced. A writer destroyed before Commit removes its temporary
-// file and leaves the target untouched. A target that is a symbolic link keeps the link: the
-// file it points to is replaced. An existing target's permissions carry over; a read-only
-// target is refused.
+// every byte has been written and synced. A writer destroyed before Commit leaves the target
+// untouched and no temporary file; so does a process ended by SIGTERM, SIGINT, SIGHUP or
+// SIGQUIT, and a file-size limit is a failed write, not a killed process.
+//
+// The target keeps what belongs to it:
+// - A symbolic link keeps pointing where it did: the file at the end of its chain is written
+//   (created when the chain ends at no file). In a sticky, world-writable folder a link is
+//   followed only when it belongs to the user or to the folder's owner, as the kernel's own
+//   protected_symlinks rule does; a loop is refused.
+// - The new file gets the old one's permissions, owner, group and extended attributes. A file
+//   with further hard links, or whose owner or group the user cannot give a new file, is
+//   written in place instead, and so is a writable file where no temporary file can be made
+//   (a folder the user cannot write to) or that cannot be replaced (another user's file in a
+//   sticky folder, a file mounted over another). Such a write is not atomic: a failure while
+//   writing may leave it incomplete, though no space or size limit is met after its first byte.
+// - A read-only target, or one that is no regular file, is refused.
 class AtomicFileWriter {
 public:
     AtomicFileWriter() = default;
@@ -50,34 +68,54 @@ public:
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
     ~AtomicFileWriter();
 
-    // 1 when the temporary file was created, else 0.
+    // 1 when the target can be written, else 0.
     int Create(const std::string& path);
     // 1 when all n bytes were taken, else 0 (the writer stays open; Commit will then fail).
     int Write(const char* data, std::size_t n);
-    // Flush, sync and rename over the target. 1 on success; 0 on any failure, after which the
-    // target is unchanged and the temporary file is gone. The writer is closed either way.
+    // Flush, sync and put the new content in place. 1 on success; 0 on any failure, after which
+    // the target is unchanged (unless written in place) and no temporary file is left. The
+    // writer is closed either way.
     int Commit();
-    // Drops the temporary file; the target is untouched.
+    // Drops what was written; the target is untouched.
     void Abort();
-    bool IsOpen() const { return m_file != nullptr; }
-    // The errno value of the first failure since Create (never 0 after a failure), or 0.
+    bool IsOpen() const { return m_kind != Kind::kClosed; }
+    // True while the target itself is being written (see above).
+    bool WritesInPlace() const { return m_kind == Kind::kInPlace; }
+
+    // The errno value of the first failure since Create (never 0 after a failure), or 0. A link
+    // refused in a shared folder is EACCES, as the kernel's own rule answers.
     int GetError() const { return m_error; }
 
 private:
-    // Keeps the first failure's reason; returns 0 for the caller to hand on.
+    enum class Kind { kClosed, kUnnamed, kNamed, kInPlace };
     int Fail(int error);
+    int OpenInPlace();
+    int MakeTemporary(const std::string& folder, const std::string& name);
+    int NameTemporary();
+    int CopyToTarget();
+    void DropTemporary();
 
-    std::FILE* m_file = nullptr;
-    std::string m_tempPath;
-    std::string m_targetPath;
+    Kind m_kind = Kind::kClosed;
+    int m_fd = -1;             // the temporary file, or the target when written in place
+    std::string m_targetPath;  // the file finally written, its links resolved
+    std::string m_tempPath;    // the temporary file's name, while it has one
+    std::string m_pending;     // in place: the bytes, written out at Commit
+    int m_removalSlot = -1;    // the temporary name's entry in the removal list
     bool m_failed = false;
     int m_error = 0;
 };
 
-// Test seam: makes the n-th later call of an operation fail (n = 1 is the next call).
-// Read is the read of a whole file, Alloc the allocation of a file block.
-enum class FileOp { Open, Write, Flush, Sync, Rename, Read, Alloc, Count };
+// The longest temporary name for a file named name in a folder whose names have at most
+// nameMax bytes: a dot, name (shortened when needed, never inside a UTF-8 character), a dot and
+// six characters.
+std::string TemporaryNameStem(const std::string& name, long nameMax);
+
+// Test seam: makes the n-th later call of an operation fail (n = 1 is the next call), or every
+// later call with InjectLastingFileFault. Read is the read of a whole file, Alloc the allocation
+// of a file block, UnnamedTemp the making of an unnamed temporary file.
+enum class FileOp { Open, Write, Flush, Sync, Rename, Read, Alloc, UnnamedTemp, Count };
 void InjectFileFault(FileOp op, int nth);
+void InjectLastingFileFault(FileOp op);
 void ClearFileFaults();
 // How many times an operation was attempted since the last ClearFileFaults.
 int FileOpCount(FileOp op);

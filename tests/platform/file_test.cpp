@@ -66,31 +66,45 @@ TEST_F(FileTest, ReadWholeFileRefusesWhatIsNoReadableFile) {
 }
 
 TEST_F(FileTest, WriterReplacesTheTargetOnlyAtCommit) {
+    struct Row {
+        const char* name;
+        bool unnamed;        // where the file system has unnamed temporary files
+        int namesWhileOpen;  // the folder's names while the new content is written
+    };
+    const Row rows[] = {{"unnamed temporary file", true, 1}, {"named temporary file", false, 2}};
     const std::string target = m_dir.File("t.txt");
-    ASSERT_EQ(WriteBytes(target, "old"), 1);
-    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
-    {
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ClearFileFaults();
+        if (!row.unnamed)
+            InjectLastingFileFault(FileOp::UnnamedTemp);
+        ASSERT_EQ(WriteBytes(target, "old"), 1);
+        ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+        {
+            AtomicFileWriter w;
+            ASSERT_EQ(w.Create(target), 1);
+            EXPECT_EQ(w.Create(target), 0);  // already open
+            ASSERT_EQ(w.Write("new", 3), 1);
+            EXPECT_EQ(ReadBytes(target), "old");
+            EXPECT_EQ(m_dir.Names().size(), static_cast<std::size_t>(row.namesWhileOpen));
+        }
+        EXPECT_EQ(ReadBytes(target), "old");
+        EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"t.txt"});
+
         AtomicFileWriter w;
         ASSERT_EQ(w.Create(target), 1);
-        EXPECT_EQ(w.Create(target), 0);  // already open
+        EXPECT_FALSE(w.WritesInPlace());
         ASSERT_EQ(w.Write("new", 3), 1);
-        EXPECT_EQ(ReadBytes(target), "old");
-        EXPECT_EQ(m_dir.Names().size(), 2u);  // the target and the temporary file
+        ASSERT_EQ(w.Commit(), 1);
+        EXPECT_EQ(w.GetError(), 0);
+        EXPECT_FALSE(w.IsOpen());
+        EXPECT_EQ(w.Commit(), 0);
+        EXPECT_EQ(ReadBytes(target), "new");
+        struct stat st;
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"t.txt"});
     }
-    EXPECT_EQ(ReadBytes(target), "old");
-    EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"t.txt"});
-
-    AtomicFileWriter w;
-    ASSERT_EQ(w.Create(target), 1);
-    ASSERT_EQ(w.Write("new", 3), 1);
-    ASSERT_EQ(w.Commit(), 1);
-    EXPECT_FALSE(w.IsOpen());
-    EXPECT_EQ(w.Commit(), 0);
-    EXPECT_EQ(ReadBytes(target), "new");
-    struct stat st;
-    ASSERT_EQ(::stat(target.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"t.txt"});
 }
 
 TEST_F(FileTest, WriterFollowsASymbolicLink) {

@@ -78,6 +78,19 @@ protected:
     static Maker Bytes(std::string bytes) {
         return [bytes](const std::string& path) { return WriteBytes(path, bytes); };
     }
+    // head, then a hole up to size bytes.
+    static Maker Sparse(std::string head, long long size) {
+        return [head, size](const std::string& path) {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const bool ok =
+                fd >= 0 &&
+                ::write(fd, head.data(), head.size()) == static_cast<ssize_t>(head.size()) &&
+                ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+            if (fd >= 0)
+                ::close(fd);
+            return ok ? 1 : 0;
+        };
+    }
 };
 
 struct Point {
@@ -149,31 +162,17 @@ TEST_F(BadInputTest, DataFilesImportAndDrawAsTheRulesSay) {
          {{0, 1e308, 1.7976931348623157e308}},
          0},
         {"200 MB file",
-         [](const std::string& path) {
-             const std::string head = MeasurementText(0);
-             const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-             const bool ok =
-                 fd >= 0 &&
-                 ::write(fd, head.data(), head.size()) == static_cast<ssize_t>(head.size()) &&
-                 ::ftruncate(fd, 200 << 20) == 0;
-             if (fd >= 0)
-                 ::close(fd);
-             return ok ? 1 : 0;
-         },
+         Sparse(MeasurementText(0), 200LL << 20),
          1,
          {{250, MeasuredFreq(250, 0), MeasuredLevel(250, 0)}},
          0},
+        // Only the lines that the import can take are read, whatever the file's length.
         {"3 GB file, beyond a 32-bit length",
-         [](const std::string& path) {
-             const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-             const bool ok = fd >= 0 && ::ftruncate(fd, 3LL << 30) == 0;
-             if (fd >= 0)
-                 ::close(fd);
-             return ok ? 1 : 0;
-         },
-         0,
-         {},
-         -2},
+         Sparse(MeasurementText(0), 3LL << 30),
+         1,
+         {{250, MeasuredFreq(250, 0), MeasuredLevel(250, 0)}},
+         0},
+        {"3 GB of 0 bytes", Sparse("", 3LL << 30), 0, {}, 0},
         {"a folder",
          [](const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0 ? 1 : 0; },
          0,
