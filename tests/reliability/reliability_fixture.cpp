@@ -1,7 +1,11 @@
 #include "reliability/reliability_fixture.h"
 
+#include <grp.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/text.h"
 
@@ -95,4 +99,39 @@ DrawnPicture DrawDocument(CQeltPrintDoc& doc) {
         picture.screenPenColors.push_back(c.color);
     }
     return picture;
+}
+
+namespace {
+
+int StatusOf(pid_t child) {
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+int InOwnMountNamespace(const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int flags = ::geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS;
+        if (::unshare(flags) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr))
+            ::_exit(77);
+        ::_exit(body());
+    }
+    return StatusOf(child);
+}
+
+int AsOtherUser(uid_t uid, const std::vector<gid_t>& groups, const std::function<int()>& body) {
+    if (::geteuid() != 0)
+        return 77;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (groups.empty() || ::setgroups(groups.size(), groups.data()) != 0 ||
+            ::setresgid(groups[0], groups[0], groups[0]) != 0 || ::setresuid(uid, uid, uid) != 0)
+            ::_exit(78);
+        ::_exit(body());
+    }
+    return StatusOf(child);
 }

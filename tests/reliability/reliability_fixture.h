@@ -1,7 +1,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,3 +72,15 @@ DrawnPicture DrawDocument(CQeltPrintDoc& doc);
 // of the no-data notice (the frame alone).
 constexpr int kLinesWithData = 9 + 9 + 250 + 4;
 constexpr int kLinesWithoutData = 4;
+
+// Runs body in a child with a mount namespace of its own, where it may mount over a folder.
+// The child's exit status is the body's result; 77 when no namespace can be had here.
+int InOwnMountNamespace(const std::function<int()>& body);
+
+// Runs body in a child that has given up root for the user uid with the groups given (the
+// first is its group); its exit status is the body's result, 77 when the test runs without root.
+int AsOtherUser(uid_t uid, const std::vector<gid_t>& groups, const std::function<int()>& body);
+
+// Users and groups that no file of the machine belongs to, for files of "other users".
+constexpr uid_t kAlice = 42001, kBob = 42002;
+constexpr gid_t kStaff = 42100, kOthers = 42101;
