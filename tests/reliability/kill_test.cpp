@@ -1,11 +1,13 @@
 // A save killed at any moment leaves the target as one of the two files being saved by turns,
 // whole, and it imports.
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <random>
+#include <vector>
 
 #include "reliability/reliability_fixture.h"
 
@@ -16,6 +18,8 @@ class KillTest : public ReliabilityTest {};
 // Saves two documents to target by turns until killed. Never returns.
 [[noreturn]] void SaveByTurns(const std::string& first, const std::string& second,
                               const std::string& target) {
+    // No core file from SIGQUIT.
+    ::prctl(PR_SET_DUMPABLE, 0);
     CQeltPrintDoc a, b;
     if (!a.ImportDataFile(first) || !b.ImportDataFile(second))
         ::_exit(2);
@@ -75,6 +79,52 @@ TEST_F(KillTest, TargetIsAlwaysOneWholeFile) {
     // Both contents turned up, so the kills did land between saves of either kind.
     EXPECT_GT(seen[0], 0);
     EXPECT_GT(seen[1], 0);
+}
+
+// The signals a user or the session sends to end a program leave no temporary file at all, with
+// unnamed temporary files and with named ones, and still end the process as they would have.
+TEST_F(KillTest, TerminatingSignalsLeaveNoTemporaryFile) {
+    const std::string first = File("first.csv");
+    const std::string second = File("second.csv");
+    const std::string target = File("target.csv");
+    const std::string contents[2] = {SavedDataText(0), SavedDataText(1)};
+    ASSERT_EQ(WriteBytes(first, contents[0]), 1);
+    ASSERT_EQ(WriteBytes(second, contents[1]), 1);
+    ASSERT_EQ(WriteBytes(target, contents[1]), 1);
+    const std::vector<std::string> names = Names();
+
+    struct Signal {
+        const char* name;
+        int number;
+    };
+    const Signal signals[] = {
+        {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}, {"SIGQUIT", SIGQUIT}};
+    std::mt19937 random(20031205);
+    std::uniform_int_distribution<long> delay(0, 3000);
+    for (bool unnamed : {true, false}) {
+        for (const Signal& sig : signals) {
+            for (int round = 0; round < 40; ++round) {
+                SCOPED_TRACE(std::string(sig.name) + (unnamed ? ", unnamed" : ", named") +
+                             ", round " + std::to_string(round));
+                const pid_t child = ::fork();
+                ASSERT_GE(child, 0);
+                if (child == 0) {
+                    if (!unnamed)
+                        InjectLastingFileFault(FileOp::UnnamedTemp);
+                    SaveByTurns(first, second, target);
+                }
+                ChildGuard guard(child);
+                SleepMicroseconds(1000 + delay(random));
+                ASSERT_EQ(::kill(child, sig.number), 0);
+                const int status = guard.Reap();
+                ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself: " << status;
+                EXPECT_EQ(WTERMSIG(status), sig.number);
+                const std::string now = ReadBytes(target);
+                ASSERT_TRUE(now == contents[0] || now == contents[1]);
+                ASSERT_EQ(Names(), names);
+            }
+        }
+    }
 }
 
 }  // namespace

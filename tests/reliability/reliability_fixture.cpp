@@ -33,6 +33,15 @@ int ChildGuard::KillAndReap() {
     return reaped > 0 ? status : -1;
 }
 
+int ChildGuard::Reap() {
+    if (m_pid <= 0)
+        return -1;
+    int status = 0;
+    const int reaped = ::waitpid(m_pid, &status, 0);
+    m_pid = 0;
+    return reaped > 0 ? status : -1;
+}
+
 double MeasuredFreq(int i, int variant) {
     return 100.0 * (i + 1) + 7.0 * variant;
 }

@@ -25,6 +25,8 @@ public:
     ~ChildGuard();
     // Kills the child now and returns its wait status, or -1.
     int KillAndReap();
+    // Waits for the child to end by itself and returns its wait status, or -1.
+    int Reap();
 
 private:
     int m_pid;
