@@ -120,6 +120,78 @@ TEST_F(TextFileTest, LineEnds) {
     }
 }
 
+// At most max lines, up to the end of the data.
+std::vector<Line> LinesUpTo(CTextFile& file, int max) {
+    std::vector<Line> lines;
+    std::string text;
+    for (int n; static_cast<int>(lines.size()) < max && (n = file.ReadLine(text)) != -1;)
+        lines.push_back({n, text});
+    return lines;
+}
+
+// Long lists of long lines: only the first line that differs is shown.
+void ExpectSameLines(const std::vector<Line>& got, const std::vector<Line>& expected) {
+    EXPECT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size() && i < expected.size(); ++i) {
+        if (!(got[i] == expected[i])) {
+            EXPECT_EQ(got[i], expected[i]) << "line " << i + 1;
+            return;
+        }
+    }
+}
+
+// A reader of n lines reads only the bytes those lines can span and gets exactly the lines a
+// reader of the whole file gets. Each case puts the last line of the n, with the rule it tests,
+// where it ends furthest: after n - 1 lines of 256 bytes and CR LF, next to the read's end.
+TEST_F(TextFileTest, BoundedReadGivesTheLinesOfTheWholeFile) {
+    const std::string more = "more\r\n" + X(600) + "\r\nend\r\n";
+    const LineCase cases[] = {
+        {"full_line_crlf", X(256) + "\r\n" + more, {L(X(256))}},
+        {"full_line_lone_lf_before_letter", X(256) + "\nB" + more, {L(X(256))}},
+        {"full_line_lone_cr_before_space_stays", X(256) + "\r B" + more, {L(X(256))}},
+        {"full_line_ff", X(256) + "\f" + more, {L(X(256))}},
+        {"full_line_then_ctrl_z", X(256) + "\r\n\x1a" + more, {L(X(256))}},
+        {"full_line_cr_as_last_byte", X(256) + "\r", {L(X(256))}},
+        {"full_line_at_the_end", X(256), {L(X(256))}},
+        {"line_of_255_crlf", X(255) + "\r\n" + more, {L(X(255))}},
+        {"line_of_255_lone_cr_before_tab", X(255) + "\r\t" + more, {L(X(255))}},
+        {"line_of_255_lf_before_lf_stays", X(255) + "\n\n" + more, {L(X(255) + "\n")}},
+        {"line_of_255_lf_before_high_byte", X(255) + "\n\x80" + more, {L(X(255) + "\n")}},
+        {"line_of_300", X(300) + "\r\n" + more, {L(X(256))}},
+        {"empty_line", "\r\n" + more, {L("")}},
+        {"zero_byte_first", std::string(1, '\0') + X(255) + "\r\n" + more, {{256, ""}}},
+        {"last_line_without_end", X(100), {}},
+        {"ctrl_z", "\x1a" + more, {}},
+    };
+    for (const int count : {1, 14, 255}) {
+        for (const LineCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(count) + " lines");
+            std::string bytes;
+            std::vector<Line> expected;
+            for (int i = 1; i < count; ++i) {
+                bytes += X(256) + "\r\n";
+                expected.push_back(L(X(256)));
+            }
+            bytes += c.bytes;
+            expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+            const std::string path = m_dir.File("bound.txt");
+            ASSERT_EQ(WriteBytes(path, bytes), 1);
+
+            CTextFile whole;
+            ASSERT_EQ(whole.Open(path, 1), 1);
+            std::vector<Line> all = LinesUpTo(whole, count);
+            CTextFile bounded;
+            ASSERT_EQ(bounded.Open(path, 1, count), 1);
+            const std::vector<Line> first = LinesUpTo(bounded, count + 1);
+            ExpectSameLines(all, expected);
+            ExpectSameLines(first, expected);
+            if (c.bytes.size() > more.size()) {
+                EXPECT_GT(bytes.size(), CTextFile::ReadLimitFor(count)) << "the case ends early";
+            }
+        }
+    }
+}
+
 TEST_F(TextFileTest, ReadIntConvertsAsAtoi) {
     struct IntCase {
         const char* name;
