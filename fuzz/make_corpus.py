@@ -124,6 +124,22 @@ def command_line_seeds():
     return {"cl_%02d" % i: line for i, line in enumerate(lines)}
 
 
+def bounded_read_seeds():
+    """The first byte: bit 7 for 241 to 256 lines (the low four bits added), else 1 to 64 lines
+    (the low six bits plus one); bit 6 repeats the rest past the end of the bounded read."""
+    settings = settings_seeds()
+    return {
+        "import_saved": bytes([0x80 | 14]) + SAVED,
+        "import_full_lines": bytes([0x80 | 0x40 | 14]) + b"x" * 256 + b"\r\n",
+        "settings": bytes([13]) + next(iter(settings.values())),
+        "full_line_crlf": bytes([0x40 | 2]) + b"X" * 256 + b"\r\n",
+        "full_line_lone_cr_space": bytes([0x40]) + b"X" * 256 + b"\r ",
+        "line_255_lf_lf": bytes([0x40 | 5]) + b"Y" * 255 + b"\n\n",
+        "ctrl_z_at_bound": bytes([0]) + b"Z" * 256 + b"\r\n\x1a",
+        "cr_last": bytes([0]) + b"W" * 256 + b"\r",
+    }
+
+
 def write(harness, seeds):
     folder = os.path.join(CORPUS, harness)
     os.makedirs(folder, exist_ok=True)
@@ -142,6 +158,7 @@ def main():
     write("fuzz_settings_draw", settings)
     write("fuzz_text_write", text_write_seeds())
     write("fuzz_command_line", command_line_seeds())
+    write("fuzz_bounded_read", bounded_read_seeds())
 
 
 if __name__ == "__main__":
