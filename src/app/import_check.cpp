@@ -21,9 +21,10 @@ std::string ImportFailureText(const RunInput& input, const CQeltPrintDoc& doc) {
     } else if (::access(input.path.c_str(), F_OK) != 0) {
         why = "no such file";
     } else {
+        // One byte tells whether it can be read, whatever its size. The import stops at the
+        // first missing or empty line; the lines before it were stored.
         FileImage image;
-        // The import stops at the first missing or empty line; the lines before it were stored.
-        why = !ReadWholeFile(input.path, image)
+        why = !ReadFileHead(input.path, 1, image)
                   ? "cannot be read"
                   : "data line " + std::to_string(doc.GetPointCount() + 1) + " is missing or empty";
     }

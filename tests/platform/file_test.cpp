@@ -1,6 +1,7 @@
 #include "platform/file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -161,6 +162,97 @@ TEST_F(FileTest, FaultsHitTheNthCallAndCountsCountAttempts) {
     ClearFileFaults();
     EXPECT_EQ(FileOpCount(FileOp::Write), 0);
     EXPECT_EQ(m_dir.Names(), std::vector<std::string>{});
+}
+
+TEST_F(FileTest, TemporaryNamesStayWithinTheNameLimit) {
+    const std::string kanji = "\xE6\xB8\xAC";  // 3 bytes
+    struct Row {
+        const char* name;
+        std::string file;
+        long nameMax;
+        std::string stem;
+    };
+    const Row rows[] = {
+        {"short name", "data.csv", 255, ".data.csv."},
+        {"longest kept whole", std::string(247, 'n'), 255, "." + std::string(247, 'n') + "."},
+        {"one byte too long", std::string(248, 'n'), 255, "." + std::string(247, 'n') + "."},
+        {"255 bytes", std::string(255, 'n'), 255, "." + std::string(247, 'n') + "."},
+        // 247 bytes would end inside the 83rd character.
+        {"Japanese name",
+         [&] {
+             std::string f;
+             for (int i = 0; i < 85; ++i) f += kanji;
+             return f;
+         }(),
+         255,
+         [&] {
+             std::string f = ".";
+             for (int i = 0; i < 82; ++i) f += kanji;
+             return f + ".";
+         }()},
+        {"smaller name limit", "abcdefghij", 12, ".abcd."},
+        {"tiny name limit", "abcdefghij", 4, ".a."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(TemporaryNameStem(row.file, row.nameMax), row.stem);
+    }
+}
+
+// A hard-linked file is written in place: both names see the new content, and until Commit
+// neither sees a change; a writer dropped before Commit leaves it untouched.
+TEST_F(FileTest, HardLinkedFileIsWrittenInPlace) {
+    const std::string target = m_dir.File("t.txt");
+    ASSERT_EQ(WriteBytes(target, "old content"), 1);
+    ASSERT_EQ(::link(target.c_str(), m_dir.File("second.txt").c_str()), 0);
+    {
+        AtomicFileWriter w;
+        ASSERT_EQ(w.Create(target), 1);
+        EXPECT_TRUE(w.WritesInPlace());
+        ASSERT_EQ(w.Write("dropped", 7), 1);
+    }
+    EXPECT_EQ(ReadBytes(target), "old content");
+    AtomicFileWriter w;
+    ASSERT_EQ(w.Create(target), 1);
+    ASSERT_EQ(w.Write("new", 3), 1);
+    EXPECT_EQ(ReadBytes(target), "old content");
+    ASSERT_EQ(w.Commit(), 1);
+    EXPECT_EQ(ReadBytes(target), "new");
+    EXPECT_EQ(ReadBytes(m_dir.File("second.txt")), "new");
+    EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{"second.txt", "t.txt"}));
+}
+
+int g_handled = 0;
+void CountSignal(int) {
+    ++g_handled;
+}
+
+// A program that handles a terminating signal itself goes on after it, so its handler runs and
+// the save goes on too; one that ignores it ignores it. Afterwards the handler is its own again.
+TEST_F(FileTest, OwnSignalHandlersArePassedOnDuringASave) {
+    const std::string target = m_dir.File("t.txt");
+    ASSERT_EQ(WriteBytes(target, "old"), 1);
+    InjectLastingFileFault(FileOp::UnnamedTemp);  // a name that the signal could remove
+    struct sigaction own = {}, ignore = {}, before[2];
+    own.sa_handler = CountSignal;
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGTERM, &own, &before[0]), 0);
+    ASSERT_EQ(::sigaction(SIGHUP, &ignore, &before[1]), 0);
+    g_handled = 0;
+    AtomicFileWriter w;
+    ASSERT_EQ(w.Create(target), 1);
+    ASSERT_EQ(w.Write("new", 3), 1);
+    ::raise(SIGTERM);
+    ::raise(SIGHUP);
+    EXPECT_EQ(g_handled, 1);
+    EXPECT_EQ(m_dir.Names().size(), 2u);  // the temporary file is still there
+    ASSERT_EQ(w.Commit(), 1);
+    EXPECT_EQ(ReadBytes(target), "new");
+    struct sigaction now;
+    ASSERT_EQ(::sigaction(SIGTERM, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, CountSignal);
+    ::sigaction(SIGTERM, &before[0], nullptr);
+    ::sigaction(SIGHUP, &before[1], nullptr);
 }
 
 }  // namespace
