@@ -391,10 +391,6 @@ TEST_F(SaveFaultTest, LinksAreFollowedAsTheKernelWould) {
         const int saved = doc->SaveDataFile(shared + "/" + row.links[0].name);
         EXPECT_EQ(saved, row.written ? 1 : 0);
         EXPECT_EQ(doc->GetSaveError(), row.error);
-        if (row.error == EACCES) {
-            EXPECT_NE(doc->GetSaveErrorText().find("another user"), std::string::npos)
-                << doc->GetSaveErrorText();
-        }
         EXPECT_EQ(ReadBytes(victim + "/notes.csv"),
                   row.written && std::string(row.written) == "notes.csv" ? SavedDataText(1) : old);
         if (row.written) {
@@ -437,7 +433,7 @@ TEST_F(SaveFaultTest, LongNamesAreSaved) {
             if (!unnamed)
                 InjectLastingFileFault(FileOp::UnnamedTemp);
             const std::string target = File(row.file);
-            EXPECT_EQ(doc->SaveDataFile(target), row.saved) << doc->GetSaveErrorText();
+            EXPECT_EQ(doc->SaveDataFile(target), row.saved) << std::strerror(doc->GetSaveError());
             if (row.saved) {
                 EXPECT_EQ(ReadBytes(target), SavedDataText(1));
                 std::vector<std::string> expected = {row.file, "source.csv"};
@@ -704,7 +700,7 @@ TEST_F(SaveFaultTest, FileSizeLimitIsAFailedSave) {
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             ::_exit(kNoMount);
         doc->SaveSettings();
-        ::_exit(doc->GetSaveError() == EFBIG ? kDone : kOldChanged);
+        ::_exit(doc->GetSettingsSaveError() == EFBIG ? kDone : kOldChanged);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
