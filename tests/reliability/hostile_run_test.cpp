@@ -2,6 +2,7 @@
 // there, names with escape sequences, paths beyond the system's limit, misuse of the options,
 // too little memory. Every run ends with its own status and one clear line, never a signal, and
 // writes nothing it was not asked to.
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -212,6 +213,28 @@ TEST_F(HostileRunTest, OutOfMemoryIsAMessageAndStatus4) {
         if (runWithLimit(kib) == 4)
             ++outOfMemory;
     EXPECT_GT(outOfMemory, 0) << "no run below " << high << " KiB ended with the message";
+}
+
+// Under a file-size limit (ulimit -f) smaller than the picture the export says it cannot write
+// it and ends with its status, instead of dying of SIGXFSZ; no part of the picture is left.
+TEST_F(HostileRunTest, FileSizeLimitIsAFailedExport) {
+    const std::vector<std::string> before = Names();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // As a shell gives it: the default action, which an ignored signal would hide.
+        ::signal(SIGXFSZ, SIG_DFL);
+        const struct rlimit limit = {4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const ProgramRun r = RunProgram(Program(), {"--export", File("out.png"), File("m.csv")});
+        const bool said = r.err.find("out.png: cannot be written") != std::string::npos;
+        ::_exit(r.status == 3 && said ? 0 : r.status == 128 + SIGXFSZ ? 2 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another status or message, 2: killed by SIGXFSZ";
+    EXPECT_EQ(Names(), before);
 }
 
 }  // namespace

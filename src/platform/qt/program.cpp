@@ -10,6 +10,7 @@
 #include "app/import_check.h"
 #include "document/qelt_print_doc.h"
 #include "platform/cmdline.h"
+#include "platform/removal_on_signal.h"
 
 #ifndef QELT_VERSION
 #define QELT_VERSION "1.0.0"
@@ -105,6 +106,9 @@ __attribute__((constructor(101))) void InstallMemoryHandlers() {
 
 int QeltPrintMain(int argc, char** argv) {
     InstallMemoryHandlers();
+    // Under a file-size limit every write, Qt's and the font caches' included, fails with its
+    // error instead of killing the program halfway.
+    IgnoreFileSizeSignal();
     try {
         return Run(argc, argv);
     } catch (const std::bad_alloc&) {
