@@ -16,7 +16,6 @@
 #include <functional>
 
 #include "app/resource_ids.h"
-#include "dialogs/display_settings_dlg.h"
 #include "qt_app/app_run.h"
 
 namespace {
@@ -56,12 +55,7 @@ TEST(SessionEnd, SignalsAndTheSessionsEndCloseLikeTheCloseBox) {
                     Modal()->windowTitle() == QString::fromUtf8("QeltPrintのﾊﾞｰｼﾞｮﾝ情報");
          },
          signal(SIGHUP)},
-        {"SIGINT, colour chooser over the display settings dialog",
-         [](AppRun& r) {
-             CDisplaySettingsDlg dialog(r.app->m_pMainWnd);
-             dialog.LoadFromRecord(r.View()->Record());
-             dialog.DoModal();
-         },
+        {"SIGINT, colour chooser over the display settings dialog", Command(ID_DISPLAY_SETTINGS),
          [clicked = false](AppRun&) mutable {
              // The settings dialog first; its colour button, pressed from the loop, opens the
              // chooser over it.
