@@ -329,6 +329,11 @@ TEST(Window, ImportsOpensAndDropsLeaveThePlaceSizeAndStateTheUserGaveIt) {
              r.Command(ID_FILE_OPEN);
          }},
         {"drop", [](AppRun& r, const std::string& file) { DropFile(r.Window(), file); }},
+        {"the view's open",
+         [](AppRun& r, const std::string& file) {
+             r.host.chosen = file;
+             r.Command(ID_OPEN_DATA_FILE);
+         }},
     };
     for (const Placement& placement : placements) {
         for (const Opening& opening : openings) {
@@ -347,13 +352,11 @@ TEST(Window, ImportsOpensAndDropsLeaveThePlaceSizeAndStateTheUserGaveIt) {
             const bool maximised = w->isMaximized();
             ASSERT_NE(w->frameGeometry(), QRect(50, 20, 430, 570)) << "the user's change took";
 
-            const int updates = static_cast<int>(
-                std::count(run.trace.begin(), run.trace.end(), std::string("initial update")));
+            // Whichever file the opening reads, its data show a peak of 55 dB.
+            ASSERT_TRUE(WriteBytes(run.DataPath(), QeltFile(55.0)));
             opening.open(run, file);
             AppRun::Pump();
-            EXPECT_EQ(std::count(run.trace.begin(), run.trace.end(), std::string("initial update")),
-                      updates + 1)
-                << "the data were taken in";
+            EXPECT_DOUBLE_EQ(run.Doc()->GetLevel(125), 55.0) << "the data were taken in";
             EXPECT_EQ(w->geometry(), placed);
             EXPECT_EQ(w->isMaximized(), maximised);
             EXPECT_TRUE(w->isVisible());
