@@ -7,11 +7,6 @@
 
 namespace {
 
-enum : unsigned {
-    kOfnHideReadOnly = 0x0004,
-    kOfnCreatePrompt = 0x2000,
-};
-
 constexpr unsigned kMaxWidth = 20;
 constexpr int kDataPathLimit = 60;
 constexpr int kTitleLimit = 80;
@@ -85,7 +80,7 @@ void CDisplaySettingsDlg::OnBrowseDataPath() {
         return;
     std::string chosen;
     if (!host->ChooseFile(1, "QELT File(*.csv)|*.csv|All File(*.*)|*.*||", ".csv",
-                          FolderOfPath(m_dataPath), m_dataPath, kOfnCreatePrompt | kOfnHideReadOnly,
+                          FolderOfPath(m_dataPath), m_dataPath, OFN_CREATEPROMPT | OFN_HIDEREADONLY,
                           chosen))
         return;
     m_dataPath = chosen;

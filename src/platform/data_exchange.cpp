@@ -10,7 +10,6 @@ namespace {
 
 enum : unsigned {
     kAppTitleString = 0xE000,  // the application's name in the string table
-    kMbIconExclamation = 0x0030,
 };
 
 bool IsBlank(char c) {
@@ -33,7 +32,7 @@ void CDataExchange::Fail(const std::string& message) {
     if (caption.empty())
         caption = "QeltPrint";
     if (UiHost* host = GetUiHost())
-        host->MessageBox(message, caption, kMbIconExclamation);
+        host->MessageBox(message, caption, MB_OK | MB_ICONWARNING);
     if (m_lastEdit)
         if (DialogControls* controls = m_dialog.Controls())
             controls->SetFocus(m_lastEdit);

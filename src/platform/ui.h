@@ -17,11 +17,12 @@ class CView;
 class ViewHost;
 
 // Chooser flags: only an existing file can be chosen, ask before an existing file is replaced,
-// no read-only check box.
+// no read-only check box, ask before a name that does not exist yet is taken in open mode.
 enum : unsigned {
     OFN_OVERWRITEPROMPT = 0x0002,
     OFN_HIDEREADONLY = 0x0004,
     OFN_FILEMUSTEXIST = 0x1000,
+    OFN_CREATEPROMPT = 0x2000,
 };
 
 // Message box buttons and icons.

@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -75,6 +76,12 @@ QWidget* MakeControl(const DialogControl& c, CDialog& dialog, QDialog& box) {
             group->setAlignment(c.kind == DialogControl::kCenteredGroupBox ? Qt::AlignHCenter
                                                                            : Qt::AlignLeft);
             group->setFocusPolicy(Qt::NoFocus);
+            // The frame's top line runs through the middle of the caption, which stands on it.
+            group->setStyleSheet(
+                QStringLiteral("QGroupBox { border: 1px solid palette(mid); margin-top: 0.5em; }"
+                               "QGroupBox::title { subcontrol-origin: margin; subcontrol-position:"
+                               " top %1; left: 0.5em; right: 0.5em; padding: 0 2px; }")
+                    .arg(c.kind == DialogControl::kCenteredGroupBox ? "center" : "left"));
             return group;
         }
         case DialogControl::kEdit:
@@ -237,8 +244,10 @@ int QtUiHost::RunModalDialog(CDialog& dialog) {
                        DialogUnitsY(c.cy, ch));
         if (c.kind == DialogControl::kGroupBox || c.kind == DialogControl::kCenteredGroupBox)
             w->lower();  // a frame behind the controls it surrounds, never over them
-        if (c.id != 0xFFFF)
+        if (c.id != 0xFFFF) {
+            w->setObjectName(QString::number(c.id));
             controls.Add(c.id, w);
+        }
         if (IsTabStop(c.kind)) {
             w->setAccessibleName(Utf8(AccessibleNameOf(*t, i)));
             if (lastTabStop)
@@ -278,10 +287,23 @@ int QtUiHost::ChooseFile(int open, const std::string& filter, const std::string&
     ConfigureChooser(chooser, open, filter, defaultExt, flags);
     if (!initialName.empty())
         chooser.selectFile(Utf8(initialName));
-    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
-        return 0;
-    path = chooser.selectedFiles().front().toUtf8().toStdString();
-    return 1;
+    for (;;) {
+        if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
+            return 0;
+        const QString chosen = chooser.selectedFiles().front();
+        // A name that is not there yet is taken once the user has said to create it; the
+        // chooser itself creates nothing.
+        if (open && (flags & OFN_CREATEPROMPT) && !QFileInfo::exists(chosen)) {
+            QMessageBox ask(
+                QMessageBox::Question, chooser.windowTitle(),
+                chosen + QString::fromUtf8("\nこのファイルは存在しません。\n作成しますか?"),
+                QMessageBox::Yes | QMessageBox::No, &chooser);
+            if (ask.exec() != QMessageBox::Yes)
+                continue;
+        }
+        path = chosen.toUtf8().toStdString();
+        return 1;
+    }
 }
 
 int QtUiHost::ChooseColor(COLORREF initial, COLORREF& chosen) {

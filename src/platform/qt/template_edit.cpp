@@ -31,11 +31,11 @@ void TemplateEdit::SetBytes(const std::string& text) {
     setText(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
     m_setting = false;
     m_accepted = this->text();
-    setModified(false);
+    m_shown = m_accepted;
 }
 
 std::string TemplateEdit::Bytes() const {
-    return isModified() ? text().toUtf8().toStdString() : m_bytes;
+    return text() == m_shown ? m_bytes : text().toUtf8().toStdString();
 }
 
 QString TemplateEdit::Fit(const QString& proposed, int& pos) const {

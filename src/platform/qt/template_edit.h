@@ -23,6 +23,7 @@ public:
 private:
     int m_limit = -1;
     std::string m_bytes;  // as set by the program
+    QString m_shown;      // how the edit shows them
     QString m_accepted;   // the text before the change under way
     bool m_setting = false;
     friend class EditRule;
