@@ -8,26 +8,11 @@
 
 #include "app/app_resources.h"
 #include "platform/dialog.h"
+#include "support/qt_test_application.h"
 
 namespace {
 
-// One Qt application for the whole test program.
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "test_qt_dialogs";
-        static char* argv[] = {name, nullptr};
-        m_app = std::make_unique<QApplication>(argc, argv);
-        QApplication::setQuitOnLastWindowClosed(false);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<QApplication> m_app;
-};
-
-::testing::Environment* const g_qt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+::testing::Environment* const g_qt = ::testing::AddGlobalTestEnvironment(new QtTestApplication);
 
 }  // namespace
 
