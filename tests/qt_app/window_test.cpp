@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDropEvent>
 #include <QLabel>
@@ -78,10 +79,22 @@ TEST(Window, MenuBarHoldsTheThreeMenusInOrder) {
             SCOPED_TRACE(i);
             EXPECT_EQ(items[i]->isSeparator(), want.text == nullptr);
             if (want.text) {
-                EXPECT_EQ(items[i]->text(), QString::fromUtf8(want.text));
+                // The label is the item's text; the key after the tab is shown beside it and
+                // works only in the open menu: the window's shortcuts do, menu or not.
+                const QStringList parts = QString::fromUtf8(want.text).split('\t');
+                EXPECT_EQ(items[i]->text(), parts[0]);
+                EXPECT_EQ(items[i]->shortcut().toString(), parts.value(1));
+                if (parts.size() > 1) {
+                    EXPECT_EQ(items[i]->shortcutContext(), Qt::WidgetShortcut);
+                }
                 EXPECT_EQ(IdOf(items[i]), want.id);
-                // Menu items carry no key of their own: the window's shortcuts do, menu or not.
-                EXPECT_TRUE(items[i]->shortcut().isEmpty());
+                // What a screen reader says: the label, without the key's text.
+                QAccessibleInterface* item = QAccessible::queryAccessibleInterface(menu)->child(i);
+                ASSERT_NE(item, nullptr);
+                const QString name = item->text(QAccessible::Name);
+                EXPECT_FALSE(name.contains('\t')) << name.toStdString();
+                EXPECT_FALSE(name.contains("Ctrl")) << name.toStdString();
+                EXPECT_TRUE(name.startsWith(parts[0].left(2))) << name.toStdString();
             }
         }
     }
@@ -211,6 +224,27 @@ TEST(Window, AboutBoxShowsItsTemplateAndClosesWithOk) {
     ASSERT_EQ(texts.size(), 2);
     EXPECT_EQ(texts[0], "QeltPrint Version 1.0");
     EXPECT_FALSE(texts[1].isEmpty());
+}
+
+TEST(Window, AboutBoxOpensOverTheMainWindowWithTheProgramsIcon) {
+    AppRun run;
+    ASSERT_TRUE(run.Start());
+    QWidget* owner = nullptr;
+    QImage icon;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        owner = box->parentWidget();
+        icon = box->windowIcon().pixmap(32, 32).toImage();
+        box->close();
+    });
+    run.Command(ID_APP_ABOUT);
+    EXPECT_EQ(owner, run.Window());
+    const QImage program = run.Window()->windowIcon().pixmap(32, 32).toImage();
+    ASSERT_FALSE(program.isNull());
+    EXPECT_EQ(icon.convertToFormat(QImage::Format_ARGB32),
+              program.convertToFormat(QImage::Format_ARGB32));
 }
 
 TEST(Window, AboutBoxEndsWithOkOrItsCloseBox) {

@@ -101,7 +101,16 @@ void QtFrameWindow::BuildMenuBar(const MenuResource* menu) {
         } else if (current && row.kind == MenuRow::kSeparator) {
             current->addSeparator();
         } else if (current) {
-            current->addAction(CommandAction(text, row.id));
+            // "Label\tCtrl+N": the label alone is the item's text, and so the name a screen
+            // reader says; the key is shown beside it. Its context is the open menu only: the
+            // window's shortcuts send the command everywhere else.
+            const int tab = text.indexOf(QLatin1Char('\t'));
+            QAction* action = CommandAction(tab < 0 ? text : text.left(tab), row.id);
+            if (tab >= 0) {
+                action->setShortcut(QKeySequence(text.mid(tab + 1), QKeySequence::PortableText));
+                action->setShortcutContext(Qt::WidgetShortcut);
+            }
+            current->addAction(action);
         }
     }
     setMenuBar(bar);
