@@ -47,6 +47,10 @@ public:
     ViewHost* GetHost() const { return m_host; }
 
     virtual void OnDraw(CDC* pDC) = 0;
+    // What assistive technology says of the view: a short name and a longer description of what
+    // it shows. Empty by default.
+    virtual std::string AccessibleName() const { return std::string(); }
+    virtual std::string AccessibleDescription() const { return std::string(); }
     // The framework's default: repaint the whole view.
     virtual void OnInitialUpdate() { Invalidate(1); }
     virtual int OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrinting(pInfo); }

@@ -21,6 +21,10 @@ public:
     int LevelY(double level) const;
 
     void OnDraw(CDC* pDC) override;
+    // The print title; the date and the file line as drawn, after the notice when there is no
+    // valid data.
+    std::string AccessibleName() const override;
+    std::string AccessibleDescription() const override;
     void OnInitialUpdate() override;
     int OnPreparePrinting(CPrintInfo* pInfo) override;
     void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;

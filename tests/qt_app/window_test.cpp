@@ -23,6 +23,7 @@
 #include "app/main_frame.h"
 #include "app/resource_ids.h"
 #include "platform/qt/printer.h"
+#include "platform/qt/qt_view_widget.h"
 #include "qt_app/app_run.h"
 
 namespace {
@@ -245,6 +246,53 @@ TEST(Window, AboutBoxOpensOverTheMainWindowWithTheProgramsIcon) {
     ASSERT_FALSE(program.isNull());
     EXPECT_EQ(icon.convertToFormat(QImage::Format_ARGB32),
               program.convertToFormat(QImage::Format_ARGB32));
+}
+
+TEST(Window, GraphIsNamedAndDescribedForAssistiveTechnology) {
+    AppRun run;
+    ASSERT_TRUE(WriteBytes(run.folder.File("measure.csv"), QeltFile(5.0)));
+    ASSERT_TRUE(WriteBytes(run.SettingsPath(), SettingsFile(run.folder.File("measure.csv"),
+                                                            "測定 A", run.folder.Path())));
+    ASSERT_TRUE(run.Start());
+    QWidget* graph = run.Window()->ViewWidget();
+    ASSERT_NE(graph, nullptr);
+    std::string date;
+    run.Doc()->GetDateText(date);
+    ASSERT_FALSE(date.empty());
+    struct Row {
+        const char* name;
+        std::function<void()> change;
+        const char* title;
+        std::string description;
+    };
+    const std::string saved = run.folder.File("kept.csv");
+    ASSERT_TRUE(WriteBytes(saved, QeltFile(-3.0)));
+    const Row rows[] = {
+        {"new data", [] {}, "測定 A", "測定日時 " + date + "、ファイル New Data"},
+        {"a data file opened",
+         [&] {
+             run.host.chosen = saved;
+             run.Command(ID_OPEN_DATA_FILE);
+         },
+         "測定 A", "、ファイル " + saved},
+        {"no title", [&] { run.View()->Record().title.clear(), run.View()->Invalidate(); },
+         "グラフ", "、ファイル " + saved},
+        {"no valid data",
+         [&] {
+             ASSERT_TRUE(WriteBytes(saved, "garbage\r\n"));
+             run.Command(ID_OPEN_DATA_FILE);
+         },
+         "測定 A", "有効な表示データがありません。測定日時 "},  // the title is the document's again
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.change();
+        AppRun::Pump();
+        EXPECT_EQ(graph->accessibleName(), QString::fromUtf8(row.title));
+        EXPECT_TRUE(
+            graph->accessibleDescription().contains(QString::fromStdString(row.description)))
+            << graph->accessibleDescription().toStdString();
+    }
 }
 
 TEST(Window, AboutBoxEndsWithOkOrItsCloseBox) {

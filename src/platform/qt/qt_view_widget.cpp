@@ -35,7 +35,21 @@ QtViewWidget::~QtViewWidget() {
 }
 
 void QtViewWidget::InvalidateView(int) {
+    // Later, as the repaint: the caller may change what the view shows after asking.
+    QMetaObject::invokeMethod(this, &QtViewWidget::UpdateAccessibleText, Qt::QueuedConnection);
     update();
+}
+
+void QtViewWidget::UpdateAccessibleText() {
+    if (!m_view)
+        return;
+    const QString name = QString::fromUtf8(m_view->AccessibleName().c_str());
+    const QString description = QString::fromUtf8(m_view->AccessibleDescription().c_str());
+    // Each change is an event to the screen reader: only real changes are sent.
+    if (accessibleName() != name)
+        setAccessibleName(name);
+    if (accessibleDescription() != description)
+        setAccessibleDescription(description);
 }
 
 void QtViewWidget::paintEvent(QPaintEvent*) {
@@ -44,6 +58,7 @@ void QtViewWidget::paintEvent(QPaintEvent*) {
     if (m_view) {
         QtDC dc(painter);
         m_view->OnDraw(&dc);
+        UpdateAccessibleText();  // the texts say what this picture shows
     }
     painter.end();
     NoteFirstPaint();

@@ -34,6 +34,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The view's accessible name and description on the widget.
+    void UpdateAccessibleText();
+
     CView* m_view;
     QtFrameWindow& m_frame;
     QPainter m_printPainter;

@@ -1,0 +1,17 @@
+#include "view/qelt_print_view.h"
+
+std::string CQeltPrintView::AccessibleName() const {
+    return m_record.title.empty() ? std::string("グラフ") : m_record.title;
+}
+
+std::string CQeltPrintView::AccessibleDescription() const {
+    const CQeltPrintDoc* doc = GetDocument();
+    std::string date;
+    if (doc)
+        doc->GetDateText(date);
+    const std::string file = m_record.hasFileName == 1 ? m_record.fileName : "New Data";
+    std::string text = "測定日時 " + date + "、ファイル " + file;
+    if (!doc || !doc->IsDataValid())
+        text = "有効な表示データがありません。" + text;
+    return text;
+}
