@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/qt/program.h"
 
@@ -41,11 +42,36 @@ bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
     return true;
 }
 
+// The module in a temporary file of folder, loaded, then removed; null when that fails.
+void* OpenFromFolder(const std::string& folder, std::size_t size, std::string& error) {
+    std::string path = folder + "/qeltprint-window-XXXXXX";
+    const int fd = ::mkstemp(&path[0]);
+    if (fd < 0) {
+        error = folder + ": no temporary file: " + std::strerror(errno);
+        return nullptr;
+    }
+    const bool written = WriteAll(fd, qelt_window_image, size);
+    ::close(fd);
+    void* handle = written ? ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
+    if (!handle)
+        error = written ? std::string(::dlerror())
+                        : folder + ": the temporary file could not be written";
+    ::unlink(path.c_str());
+    return handle;
+}
+
 // The module's bytes as a file the dynamic linker can open: an anonymous memory file, or where
-// /proc is not there, a temporary file that is removed once it is loaded.
+// that cannot be mapped executable (no /proc, a system that refuses it), a temporary file in
+// the first folder that allows it.
 void* OpenImage(std::string& error) {
     const std::size_t size = static_cast<std::size_t>(qelt_window_image_end - qelt_window_image);
-    const int memory = ::memfd_create("qeltprint-window", MFD_CLOEXEC);
+    unsigned flags = MFD_CLOEXEC;
+#ifdef MFD_EXEC
+    flags |= MFD_EXEC;
+#endif
+    int memory = ::memfd_create("qeltprint-window", flags);
+    if (memory < 0 && flags != MFD_CLOEXEC)
+        memory = ::memfd_create("qeltprint-window", MFD_CLOEXEC);
     if (memory >= 0) {
         void* handle = nullptr;
         if (WriteAll(memory, qelt_window_image, size)) {
@@ -56,20 +82,22 @@ void* OpenImage(std::string& error) {
         if (handle)
             return handle;
     }
-    const char* tmp = std::getenv("TMPDIR");
-    std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/qeltprint-window-XXXXXX";
-    const int fd = ::mkstemp(&path[0]);
-    if (fd < 0) {
-        error = std::string("no temporary file: ") + std::strerror(errno);
-        return nullptr;
-    }
-    const bool written = WriteAll(fd, qelt_window_image, size);
-    ::close(fd);
-    void* handle = written ? ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
-    if (!handle)
-        error = written ? ::dlerror() : "the temporary file could not be written";
-    ::unlink(path.c_str());
-    return handle;
+    // /tmp is often mounted without the right to run code from it; the runtime folder and the
+    // cache in the home folder usually have it.
+    std::vector<std::string> folders;
+    for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"})
+        if (const char* value = std::getenv(variable))
+            if (*value)
+                folders.push_back(value);
+    folders.push_back("/tmp");
+    folders.push_back("/var/tmp");
+    if (const char* home = std::getenv("HOME"))
+        if (*home)
+            folders.push_back(std::string(home) + "/.cache");
+    for (const std::string& folder : folders)
+        if (void* handle = OpenFromFolder(folder, size, error))
+            return handle;
+    return nullptr;
 }
 
 }  // namespace
