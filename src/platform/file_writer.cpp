@@ -128,8 +128,10 @@ void CopyAttributes(const std::string& from, int to) {
 }
 
 // Writes n bytes over the file open at fd and cuts it there. The space is claimed first, so a
-// full disk or a size limit fails before any old byte is lost. 0, or an errno value.
+// full disk or a size limit fails before any old byte is lost, and a terminating signal waits
+// until the last byte is in place. 0, or an errno value.
 int Overwrite(int fd, const char* data, std::size_t n) {
+    TerminationBlock block;
     if (n > 0) {
         int r;
         do r = ::fallocate(fd, 0, 0, static_cast<off_t>(n));

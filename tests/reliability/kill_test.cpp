@@ -82,7 +82,8 @@ TEST_F(KillTest, TargetIsAlwaysOneWholeFile) {
 }
 
 // The signals a user or the session sends to end a program leave no temporary file at all, with
-// unnamed temporary files and with named ones, and still end the process as they would have.
+// unnamed temporary files and with named ones, nor a half-written file where it is written in
+// place (a hard-linked file), and still end the process as they would have.
 TEST_F(KillTest, TerminatingSignalsLeaveNoTemporaryFile) {
     const std::string first = File("first.csv");
     const std::string second = File("second.csv");
@@ -91,7 +92,6 @@ TEST_F(KillTest, TerminatingSignalsLeaveNoTemporaryFile) {
     ASSERT_EQ(WriteBytes(first, contents[0]), 1);
     ASSERT_EQ(WriteBytes(second, contents[1]), 1);
     ASSERT_EQ(WriteBytes(target, contents[1]), 1);
-    const std::vector<std::string> names = Names();
 
     struct Signal {
         const char* name;
@@ -101,15 +101,21 @@ TEST_F(KillTest, TerminatingSignalsLeaveNoTemporaryFile) {
         {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}, {"SIGQUIT", SIGQUIT}};
     std::mt19937 random(20031205);
     std::uniform_int_distribution<long> delay(0, 3000);
-    for (bool unnamed : {true, false}) {
+    enum Writing { kUnnamed, kNamed, kInPlace };
+    const char* const writingNames[] = {"unnamed", "named", "in place"};
+    for (const Writing writing : {kUnnamed, kNamed, kInPlace}) {
+        if (writing == kInPlace) {
+            ASSERT_EQ(::link(target.c_str(), File("second name.csv").c_str()), 0);
+        }
+        const std::vector<std::string> names = Names();
         for (const Signal& sig : signals) {
             for (int round = 0; round < 40; ++round) {
-                SCOPED_TRACE(std::string(sig.name) + (unnamed ? ", unnamed" : ", named") +
-                             ", round " + std::to_string(round));
+                SCOPED_TRACE(std::string(sig.name) + ", " + writingNames[writing] + ", round " +
+                             std::to_string(round));
                 const pid_t child = ::fork();
                 ASSERT_GE(child, 0);
                 if (child == 0) {
-                    if (!unnamed)
+                    if (writing == kNamed)
                         InjectLastingFileFault(FileOp::UnnamedTemp);
                     SaveByTurns(first, second, target);
                 }
