@@ -87,7 +87,7 @@ const unsigned kMainButtons[] = {
 
 const ToolbarResource kToolbars[] = {
     {IDR_MAINFRAME, kToolbarStrip, 16, 15, kMainButtons,
-     sizeof kMainButtons / sizeof kMainButtons[0]},
+     sizeof kMainButtons / sizeof kMainButtons[0], kToolbarImages, kToolbarImageCount},
 };
 
 const DialogControl kAboutControls[] = {

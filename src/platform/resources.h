@@ -40,6 +40,10 @@ struct ToolbarResource {
     int buttonHeight;
     const unsigned* buttons;
     std::size_t buttonCount;
+    // The same images as SVG drawings, one per button left to right, drawn at every scale, with
+    // "@ink" for the colour of their outlines; a button without one takes its strip image.
+    const char* const* images = nullptr;
+    std::size_t imageCount = 0;
 };
 
 // A control of a dialog template, placed in dialog units. Edits and push buttons are tab stops,

@@ -78,6 +78,16 @@ TEST_F(ResourcesTest, ToolbarStripHoldsOneImagePerButton) {
     for (int row = 0; row < height; ++row)
         EXPECT_EQ(std::string(bar->strip[1 + colors + row]).size(), static_cast<std::size_t>(width))
             << "row " << row;
+    // The drawn images: one per button, each a drawing of the button's size with its ink.
+    ASSERT_EQ(bar->imageCount, static_cast<std::size_t>(buttons));
+    const std::string size = "viewBox='0 0 " + std::to_string(bar->buttonWidth) + " " +
+                             std::to_string(bar->buttonHeight) + "'";
+    for (std::size_t i = 0; i < bar->imageCount; ++i) {
+        const std::string svg = bar->images[i];
+        EXPECT_EQ(svg.rfind("<svg ", 0), 0u) << i;
+        EXPECT_NE(svg.find(size), std::string::npos) << i;
+        EXPECT_NE(svg.find("@ink"), std::string::npos) << i;
+    }
 }
 
 TEST_F(ResourcesTest, TemplateStringFields) {

@@ -21,6 +21,7 @@
 #include "platform/qt/printer.h"
 #include "platform/qt/qt_dc.h"
 #include "platform/qt/qt_view_widget.h"
+#include "platform/qt/toolbar_icons.h"
 #include "platform/resources.h"
 #include "platform/toolbar.h"
 #include "platform/win_app.h"
@@ -162,6 +163,9 @@ int QtFrameWindow::BuildToolBar(CToolBar& bar) {
     m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     if (bar.GetBarStyle() & CBRS_GRIPPER)
         m_toolBar->addWidget(new Gripper(m_toolBar));
+    // Drawn images where there are any: sharp at every scale and redrawn for a dark bar.
+    ToolbarIcons* drawn =
+        res->images ? new ToolbarIcons(*m_toolBar, m_toolBar->iconSize()) : nullptr;
     int image = 0;
     for (std::size_t i = 0; i < res->buttonCount; ++i) {
         const unsigned id = res->buttons[i];
@@ -171,8 +175,11 @@ int QtFrameWindow::BuildToolBar(CToolBar& bar) {
         }
         const QString tip = QString::fromUtf8(StringField(LoadString(id), 1).c_str());
         QAction* action = CommandAction(tip, id);
-        action->setIcon(
-            QIcon(strip.copy(image * res->buttonWidth, 0, res->buttonWidth, res->buttonHeight)));
+        if (drawn && static_cast<std::size_t>(image) < res->imageCount)
+            drawn->Add(action, res->images[image]);
+        else
+            action->setIcon(QIcon(
+                strip.copy(image * res->buttonWidth, 0, res->buttonWidth, res->buttonHeight)));
         if (bar.GetBarStyle() & CBRS_TOOLTIPS)
             action->setToolTip(tip);
         m_toolBar->addAction(action);

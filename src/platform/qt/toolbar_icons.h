@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QObject>
+#include <QSize>
+#include <vector>
+
+class QAction;
+class QToolBar;
+
+// The contrast ratio of two colours as the accessibility guidelines define it: 1 to 21.
+double ContrastRatio(const QColor& a, const QColor& b);
+
+// Black or white, whichever stands out more against background.
+QColor InkFor(const QColor& background);
+
+// An icon of an SVG drawing (with "@ink" for its outline colour) of size units, drawn for each
+// device pixel ratio up to 3, so it is sharp on every screen.
+QIcon DrawnIcon(const char* svg, const QColor& ink, const QSize& size);
+
+// Keeps the drawn images of a toolbar's actions legible: they are drawn again, with the ink
+// that suits the bar, whenever the bar's palette or style changes (a dark theme, say).
+class ToolbarIcons : public QObject {
+public:
+    ToolbarIcons(QToolBar& bar, QSize size);
+    void Add(QAction* action, const char* svg);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void DrawAll();
+
+    QToolBar& m_bar;
+    QSize m_size;
+    std::vector<std::pair<QAction*, const char*>> m_images;
+};
