@@ -127,6 +127,11 @@ TEST_F(QtDialogs, BuiltAsTheirTemplates) {
                     if (w->geometry() == rect && IsControl(w, row))
                         ++found;
                 EXPECT_EQ(found, 1);
+                // What takes the focus is on top: a group box around it never takes its clicks.
+                if (IsTabStop(row.kind)) {
+                    QWidget* hit = box.childAt(rect.center());
+                    EXPECT_TRUE(hit && hit->objectName() == QString::number(row.id));
+                }
                 if (IsTabStop(row.kind))
                     tabStops.push_back(QString::number(row.id));
             }
