@@ -1,5 +1,6 @@
 // Import of the example measurement plus one drawing of the graph, on the recording device and
-// on an image in both layouts, and the whole PNG page.
+// on an image in both layouts, and the whole page as each export format makes it (the fonts
+// loaded already, as in every file of a many-file export after the first).
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -11,6 +12,7 @@
 #include "document/qelt_print_doc.h"
 #include "platform/cmdline.h"
 #include "platform/qt/export_png.h"
+#include "platform/qt/export_render.h"
 #include "platform/qt/qt_dc.h"
 #include "platform/recording_dc.h"
 #include "view/qelt_print_view.h"
@@ -81,6 +83,24 @@ void BM_PngPage(benchmark::State& state) {
     scene.view.OnEndPrinting(nullptr, &info);
 }
 BENCHMARK(BM_PngPage)->Unit(benchmark::kMillisecond);
+
+// Arg: the export format (PDF, PNG or SVG) of the printed page.
+void BM_ExportPage(benchmark::State& state) {
+    Scene scene;
+    scene.Import(state);
+    const ExportFormat format = static_cast<ExportFormat>(state.range(0));
+    for (auto _ : state) {
+        QByteArray bytes;
+        if (!RenderPicture(scene.view, format, true, bytes))
+            state.SkipWithError("no picture");
+        benchmark::DoNotOptimize(bytes.constData());
+    }
+}
+BENCHMARK(BM_ExportPage)
+    ->Arg(static_cast<int>(ExportFormat::kPdf))
+    ->Arg(static_cast<int>(ExportFormat::kPng))
+    ->Arg(static_cast<int>(ExportFormat::kSvg))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
