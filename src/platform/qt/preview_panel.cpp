@@ -45,7 +45,7 @@ PreviewPanel::PreviewPanel(QPrinter& printer, std::function<void(QPainter&)> pai
     });
 }
 
-QToolButton* PreviewPanel::AddButton(QWidget* bar, const char* text) {
+QToolButton* PreviewPanel::AddButton(QToolBar* bar, const char* text) {
     auto* button = new QToolButton(bar);
     button->setText(QString::fromUtf8(text));
     button->setAccessibleName(button->text());
@@ -53,7 +53,7 @@ QToolButton* PreviewPanel::AddButton(QWidget* bar, const char* text) {
     button->setAutoRaise(true);
     // Toolbar buttons take no focus by default; these are the preview's only controls.
     button->setFocusPolicy(Qt::StrongFocus);
-    static_cast<QToolBar*>(bar)->addWidget(button);
+    bar->addWidget(button);
     m_buttons.push_back(button);
     return button;
 }

@@ -7,6 +7,7 @@
 class QPainter;
 class QPrinter;
 class QPrintPreviewWidget;
+class QToolBar;
 class QToolButton;
 
 // The print preview in the main window's place of the view: a small toolbar (print, zoom in,
@@ -33,7 +34,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QToolButton* AddButton(QWidget* bar, const char* text);
+    QToolButton* AddButton(QToolBar* bar, const char* text);
 
     QPrintPreviewWidget* m_preview;
     std::vector<QToolButton*> m_buttons;
