@@ -41,7 +41,7 @@ Identity IdentityOf(std::string path) {
             return id;
         }
         const std::string::size_type slash = path.rfind('/');
-        const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+        const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
         const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
         if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
             char target[PATH_MAX];

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/file_identity.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -253,6 +255,36 @@ TEST_F(FileTest, OwnSignalHandlersArePassedOnDuringASave) {
     EXPECT_EQ(now.sa_handler, CountSignal);
     ::sigaction(SIGTERM, &before[0], nullptr);
     ::sigaction(SIGHUP, &before[1], nullptr);
+}
+
+// A name relative to the current folder, as a user types it on the command line: a link that
+// points to a file still to come is that file, and is followed from the link's own folder.
+TEST_F(FileTest, SameFileThroughARelativeLinkInTheCurrentFolder) {
+    char* before = ::getcwd(nullptr, 0);
+    ASSERT_NE(before, nullptr);
+    ASSERT_EQ(::chdir(m_dir.Path().c_str()), 0);
+    ASSERT_EQ(::symlink("target.csv", "out.csv"), 0);
+    ASSERT_EQ(::symlink("elsewhere.csv", "other.csv"), 0);
+    ASSERT_EQ(WriteBytes(".elsewhere.csv", "a file of another name"), 1);
+    struct Row {
+        const char* name;
+        std::string a, b;
+        bool same;
+    };
+    const Row rows[] = {
+        {"dangling link and its target", "out.csv", "target.csv", true},
+        {"the target by its full path", "out.csv", m_dir.File("target.csv"), true},
+        {"the link by another spelling", "./out.csv", "target.csv", true},
+        {"a link to another name", "other.csv", "target.csv", false},
+        {"a dot-file of the target's name", "other.csv", ".elsewhere.csv", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(IsSameFile(row.a, row.b), row.same);
+        EXPECT_EQ(IsSameFile(row.b, row.a), row.same);
+    }
+    ASSERT_EQ(::chdir(before), 0);
+    std::free(before);
 }
 
 }  // namespace
