@@ -9,8 +9,8 @@
 // the process as they would have; a signal that the process ignores or handles itself is passed
 // on unchanged and removes nothing, since the process goes on.
 
-// Blocks the terminating signals until the guard goes, so that a file can be made and its name
-// held with no moment in between.
+// Holds off the terminating signals until the guard goes, whichever thread of the process they
+// reach, so that a file can be made and its name held with no moment in between.
 class TerminationBlock {
 public:
     TerminationBlock();
