@@ -301,7 +301,9 @@ TEST_F(WorkingDay, FromTheMeasurementToThePrintAndBack) {
     Shot("colour");
     ASSERT_TRUE(x.Keys({"Return"}));
     ASSERT_TRUE(x.WaitUntilGone(kColourChooser));
-    ASSERT_TRUE(x.Focus(settings) && x.Keys({"Return"}));
+    // The focus is back on the colour button, where Return would press it again; from the
+    // width's edit Return is OK.
+    ASSERT_TRUE(x.Focus(settings) && x.Keys({"shift+Tab", "Return"}));
     ASSERT_TRUE(x.WaitUntilGone(kSettingsDialog));
 
     Step("save as onto the QELT output file: the warning");

@@ -195,6 +195,25 @@ TEST_F(QtDialogs, ReturnIsOkAndEscapeOrTheCloseBoxCancel) {
         {"cancel button",
          [](QDialog& box) { box.findChild<QPushButton*>(QString::number(IDCANCEL))->click(); },
          IDCANCEL},
+        // Return presses the button that has the focus; the default one again once the focus
+        // has left it.
+        {"return on the focused cancel button",
+         [](QDialog& box) {
+             QApplication::setActiveWindow(&box);  // focus moves reach only the active window
+             EditOf(box, IDC_ANNOTATION_TITLE)->setFocus(Qt::TabFocusReason);
+             Key(box.focusWidget(), Qt::Key_Tab);  // to OK
+             Key(box.focusWidget(), Qt::Key_Tab);  // to Cancel
+             Key(box.focusWidget(), Qt::Key_Return);
+         },
+         IDCANCEL},
+        {"return after leaving the cancel button",
+         [](QDialog& box) {
+             QApplication::setActiveWindow(&box);
+             box.findChild<QPushButton*>(QString::number(IDCANCEL))->setFocus(Qt::TabFocusReason);
+             EditOf(box, IDC_COMMENT1)->setFocus(Qt::MouseFocusReason);
+             Key(box.focusWidget(), Qt::Key_Return);
+         },
+         IDOK},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -89,7 +89,9 @@ QWidget* MakeControl(const DialogControl& c, CDialog& dialog, QDialog& box) {
         case DialogControl::kDefPushButton:
         case DialogControl::kPushButton: {
             auto* button = new QPushButton(Utf8(c.text), &box);
-            button->setAutoDefault(false);
+            // A button that has the focus is the one Return presses; when the focus leaves it,
+            // the template's default button is again.
+            button->setAutoDefault(true);
             button->setFocusPolicy(Qt::StrongFocus);
             button->setDefault(c.kind == DialogControl::kDefPushButton);
             const unsigned id = c.id;
