@@ -333,6 +333,7 @@ TEST_F(QtDialogs, PasteKeepsTheFirstLineAndWhatFits) {
         QString preset;
         QString clip;
         QString expected;
+        int cursor = -1;  // where the paste goes; -1: at the end
     };
     const Case cases[] = {
         {"lf", "", "first\nsecond", "first"},
@@ -343,6 +344,8 @@ TEST_F(QtDialogs, PasteKeepsTheFirstLineAndWhatFits) {
         {"first_line_cut_to_fit", Repeat("c", 78), "line1\nline2", Repeat("c", 78) + "li"},
         {"kanji_cut_to_fit", Repeat("c", 77), QString::fromUtf8("注釈\n"),
          Repeat("c", 77) + QString::fromUtf8("注")},
+        // The text goes on as the pasted part begins: what is kept is still the start of it.
+        {"cut_in_the_middle", "x" + Repeat("-", 78), "-y", "x" + Repeat("-", 79), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -353,7 +356,10 @@ TEST_F(QtDialogs, PasteKeepsTheFirstLineAndWhatFits) {
         const int result = RunWith(dlg, [&](QDialog& box) {
             QLineEdit* e = EditOf(box, IDC_COMMENT2);
             e->setFocus();
-            e->end(false);
+            if (c.cursor < 0)
+                e->end(false);
+            else
+                e->setCursorPosition(c.cursor);
             Key(e, Qt::Key_V, Qt::ControlModifier);
             text = e->text();
             Key(e, Qt::Key_Return);

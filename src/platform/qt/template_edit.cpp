@@ -1,6 +1,7 @@
 #include "platform/qt/template_edit.h"
 
 #include <QValidator>
+#include <algorithm>
 #include <climits>
 
 #include "platform/edit_text.h"
@@ -40,17 +41,21 @@ std::string TemplateEdit::Bytes() const {
 
 QString TemplateEdit::Fit(const QString& proposed, int& pos) const {
     const QString& old = m_accepted;
-    int prefix = 0;
     const int shorter = static_cast<int>(std::min(old.size(), proposed.size()));
-    while (prefix < shorter && old[prefix] == proposed[prefix]) ++prefix;
-    if (prefix > 0 && proposed[prefix - 1].isHighSurrogate())
-        --prefix;
+    // The entered part ends at the cursor: what follows it was there before. Taken from the
+    // cursor, the part is found even where the old text goes on as it begins.
+    const int afterCursor =
+        static_cast<int>(proposed.size()) - std::clamp(pos, 0, static_cast<int>(proposed.size()));
     int suffix = 0;
-    while (suffix < shorter - prefix &&
+    while (suffix < std::min(shorter, afterCursor) &&
            old[old.size() - 1 - suffix] == proposed[proposed.size() - 1 - suffix])
         ++suffix;
     if (suffix > 0 && proposed[proposed.size() - suffix].isLowSurrogate())
         --suffix;
+    int prefix = 0;
+    while (prefix < shorter - suffix && old[prefix] == proposed[prefix]) ++prefix;
+    if (prefix > 0 && proposed[prefix - 1].isHighSurrogate())
+        --prefix;
     const QString head = proposed.left(prefix);
     const QString tail = proposed.right(suffix);
     const std::string inserted =

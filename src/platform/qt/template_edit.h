@@ -16,8 +16,9 @@ public:
     void SetBytes(const std::string& text);
     std::string Bytes() const;
 
-    // The rule applied to a change from m_accepted to proposed: the inserted part keeps its
-    // first line and what fits. Returns the text to keep, pos its cursor.
+    // The rule applied to a change from m_accepted to proposed, pos the cursor after it: the
+    // inserted part keeps its first line and what fits. Returns the text to keep, pos its
+    // cursor.
     QString Fit(const QString& proposed, int& pos) const;
 
 private:
