@@ -11,6 +11,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -613,6 +614,47 @@ TEST_F(ExportTest, ExportLoadsOnlyWhatDrawingNeedsAndTheWindowLoadsTheRest) {
         Run({}, {"LD_DEBUG=files", "QT_QPA_PLATFORM=offscreen", "QELT_EXIT_AFTER_FIRST_PAINT=1"});
     EXPECT_EQ(window.status, 0) << window.err;
     EXPECT_TRUE(AnyContains(LoadedObjects(window.err), "libQt6Widgets.so"));
+}
+
+// Where the system has no anonymous memory files, the window half is loaded from a temporary
+// file, which no run leaves behind: neither one that opens its window nor one that is ended
+// while the module is being loaded.
+TEST_F(ExportTest, WindowHalfFromATemporaryFileLeavesNoFile) {
+    WriteData(m_dir.File("qelt_data.csv"));
+    const std::string temp = m_dir.File("tmp");
+    ASSERT_EQ(::mkdir(temp.c_str(), 0700), 0);
+    // The sanitizers' runtime wants to come first among the loaded objects; the preloaded
+    // library comes before it.
+    std::string asan = "ASAN_OPTIONS=";
+    if (const char* options = std::getenv("ASAN_OPTIONS"))
+        asan += std::string(options) + ":";
+    asan += "verify_asan_link_order=0";
+    struct Case {
+        const char* name;
+        const char* signal;  // sent while the module is loaded, or empty
+        int status;
+    };
+    const Case cases[] = {{"window opened", "", 0}, {"ended while loading", "15", 128 + 15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> env = {"LD_PRELOAD=" QELT_PRELOAD_NO_MEMFD,
+                                        asan,
+                                        "TMPDIR=" + temp,
+                                        "XDG_RUNTIME_DIR=",
+                                        "HOME=" + temp,
+                                        "LD_DEBUG=files",
+                                        "QT_QPA_PLATFORM=offscreen",
+                                        "QELT_EXIT_AFTER_FIRST_PAINT=1"};
+        if (*c.signal)
+            env.push_back(std::string("QELT_TEST_SIGNAL_IN_LOAD=") + c.signal);
+        const Outcome r = Run({}, env);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (!*c.signal) {
+            EXPECT_TRUE(AnyContains(LoadedObjects(r.err), temp + "/qeltprint-window-"));
+        }
+        for (const std::string& name : ListFolder(temp))
+            EXPECT_EQ(name.find("qeltprint-window-"), std::string::npos) << name;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/qt/program.h"
+#include "platform/removal_on_signal.h"
 
 // The window half, built as a shared module and carried inside the program file, so that the
 // program stays one file that can be copied or installed alone.
@@ -45,10 +46,17 @@ bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
 // The module in a temporary file of folder, loaded, then removed; null when that fails.
 void* OpenFromFolder(const std::string& folder, std::size_t size, std::string& error) {
     std::string path = folder + "/qeltprint-window-XXXXXX";
-    const int fd = ::mkstemp(&path[0]);
-    if (fd < 0) {
-        error = folder + ": no temporary file: " + std::strerror(errno);
-        return nullptr;
+    int fd, slot;
+    {
+        // Made and held for removal with no moment between: a run ended while the module is
+        // written or loaded leaves no file behind.
+        TerminationBlock block;
+        fd = ::mkstemp(&path[0]);
+        if (fd < 0) {
+            error = folder + ": no temporary file: " + std::strerror(errno);
+            return nullptr;
+        }
+        slot = HoldForRemoval(path);
     }
     const bool written = WriteAll(fd, qelt_window_image, size);
     ::close(fd);
@@ -57,6 +65,7 @@ void* OpenFromFolder(const std::string& folder, std::size_t size, std::string& e
         error = written ? std::string(::dlerror())
                         : folder + ": the temporary file could not be written";
     ::unlink(path.c_str());
+    ReleaseRemoval(slot);
     return handle;
 }
 
