@@ -123,15 +123,20 @@ int ExportBook(const std::vector<Input>& files, const std::string& output) {
     PdfPages pages(bytes);
     ProgressLine progress(files.size(), stderr, ::isatty(2) == 1);
     int status = kDone;
+    bool drawn = true;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::unique_ptr<Measurement> m = Import(files[i], progress);
-        if (!m)
+        if (!m) {
             status = kNotImported;
-        else if (!pages.Add(m->view))
+        } else if (!pages.Add(m->view)) {
+            drawn = false;
             break;
+        }
         progress.Done(i + 1);
     }
-    if (pages.PageCount() == 0)
+    // Without a page only because no file imported, nothing is written; a page that could not
+    // be drawn is a failure of its own, even the first.
+    if (pages.PageCount() == 0 && drawn)
         return status;
     if (!pages.Finish()) {
         Say(progress, output, "the picture could not be made");
