@@ -39,7 +39,8 @@ bool StartsWith(const std::string& text, const char* prefix) {
 // The options of the runs that are read strictly; a window run knows none of them but these.
 bool IsStrictMode(const std::string& a) {
     return a == "--export" || StartsWith(a, "--export=") || a == "--print" ||
-           StartsWith(a, "--print=") || a == "--help" || a == "-h" || a == "--version";
+           StartsWith(a, "--print=") || a == "--help" || StartsWith(a, "--help=") || a == "-h" ||
+           a == "--version" || StartsWith(a, "--version=");
 }
 
 int Misuse(std::string& error, const std::string& reason) {

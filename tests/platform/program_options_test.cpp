@@ -149,6 +149,8 @@ TEST(ProgramOptions, MisuseOfAStrictRunIsOneLine) {
          "--layout takes print or screen, not 'wide'"},
         {"layout without export", {"--print", "--layout", "screen"}, "--layout goes with --export"},
         {"print with a value", {"--print=yes"}, "option '--print' doesn't allow an argument"},
+        {"version with a value", {"--version=2"}, "option '--version' doesn't allow an argument"},
+        {"help with a value", {"--help=all"}, "option '--help' doesn't allow an argument"},
         {"two outputs", {"--export", "a.png", "--export=b.png"}, "only one --export may be given"},
         {"print and export",
          {"--print", "--export", "o.png"},
