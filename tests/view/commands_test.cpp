@@ -204,8 +204,10 @@ TEST_F(CommandTest, SaveSaveAsAndAnnotationNeedValidDataTheOthersAreAlwaysThere)
         int withoutData;
     };
     const Row rows[] = {
-        {ID_SAVE_DATA_FILE, 0}, {ID_SAVE_DATA_FILE_AS, 0},  {ID_OPEN_DATA_FILE, 1}, {ID_QUIT, 1},
-        {ID_FILE_PRINT, 1},     {ID_FILE_PRINT_PREVIEW, 1}, {ID_FILE_NEW, 1},
+        {ID_SAVE_DATA_FILE, 0}, {ID_SAVE_DATA_FILE_AS, 0}, {ID_ANNOTATION, 0},
+        {ID_OPEN_DATA_FILE, 1}, {ID_DISPLAY_SETTINGS, 1},  {ID_DISPLAY_SETTINGS_BUTTON, 1},
+        {ID_QUIT, 1},           {ID_FILE_PRINT, 1},        {ID_FILE_PRINT_PREVIEW, 1},
+        {ID_FILE_NEW, 1},
     };
     Start();  // no QELT output file
     ASSERT_EQ(Doc().IsDataValid(), 0);
