@@ -75,5 +75,5 @@ std::string CutToWidth(const std::string& text, int room) {
 }
 
 std::string FirstLine(const std::string& text) {
-    return text.substr(0, text.find_first_of("\r\n\f"));
+    return text.substr(0, text.find_first_of("\r\n\f\x1A"));
 }

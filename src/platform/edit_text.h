@@ -13,5 +13,7 @@ int TextWidth(const std::string& text);
 // The longest leading part of text whose width is at most room; never splits a character.
 std::string CutToWidth(const std::string& text, int room);
 
-// The text up to its first line break (CR, LF or FF): a single-line edit holds no break.
+// The text up to its first line break (CR, LF or FF): a single-line edit holds no break. A
+// Ctrl-Z ends it too, since reading a saved line stops for good at one, and every later line of
+// the file would be lost.
 std::string FirstLine(const std::string& text);

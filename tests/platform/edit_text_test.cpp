@@ -70,6 +70,8 @@ TEST(EditText, FirstLineEndsAtAnyLineBreak) {
         {"cr", "one\rtwo", "one"},
         {"ff", "one\ftwo", "one"},
         {"leading_break", "\nrest", ""},
+        {"end_of_file_mark", "one\x1Atwo", "one"},
+        {"other_control_bytes_stay", "a\x01\x0Bz", "a\x01\x0Bz"},
         {"japanese", "注釈１\n注釈２", "注釈１"},
     };
     for (const Case& c : cases) {

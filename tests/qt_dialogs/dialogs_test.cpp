@@ -345,6 +345,8 @@ TEST_F(QtDialogs, PasteKeepsTheFirstLineAndWhatFits) {
         {"kanji_cut_to_fit", Repeat("c", 77), QString::fromUtf8("注釈\n"),
          Repeat("c", 77) + QString::fromUtf8("注")},
         // The text goes on as the pasted part begins: what is kept is still the start of it.
+        // Ctrl-Z ends the reading of a saved file: the lines after it would be lost.
+        {"end_of_file_mark", "", QString::fromUtf8("a\x1Az"), "a"},
         {"cut_in_the_middle", "x" + Repeat("-", 78), "-y", "x" + Repeat("-", 79), 1},
     };
     for (const Case& c : cases) {
