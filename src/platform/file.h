@@ -43,6 +43,10 @@ int ReadFileHead(const std::string& path, std::size_t maxBytes, FileImage& image
 char* AllocateFileBlock(std::size_t n);
 void FreeFileBlock(char* block);
 
+// The file that a write to path writes, which need not exist yet: the links of path followed to
+// the end of their chain as AtomicFileWriter follows them (see there). 0, or an errno value.
+int ResolveWriteTarget(const std::string& path, std::string& target);
+
 // Writes a file so that the target is either its old content or the complete new one: bytes go
 // to a temporary file in the target's folder, which replaces the target only at Commit, once
 // every byte has been written and synced. A writer destroyed before Commit leaves the target

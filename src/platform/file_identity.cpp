@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
+
+#include "platform/file.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -26,39 +28,29 @@ std::string Resolved(const std::string& folder) {
     return text;
 }
 
-Identity IdentityOf(std::string path) {
+Identity IdentityOf(const std::string& path) {
     Identity id;
     if (path.empty())
         return id;
-    // A dangling link is followed to the name it would create, as the kernel's open does;
-    // a chain ends after as many steps as the kernel allows.
-    for (int step = 0; step < 40; ++step) {
-        struct stat st;
-        if (::stat(path.c_str(), &st) == 0) {
-            id.exists = id.known = true;
-            id.dev = st.st_dev;
-            id.ino = st.st_ino;
-            return id;
-        }
-        const std::string::size_type slash = path.rfind('/');
-        const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-        if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-            char target[PATH_MAX];
-            const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
-            if (n <= 0)
-                return id;
-            const std::string next(target, static_cast<std::size_t>(n));
-            path = next[0] == '/' ? next : folder + next;
-            continue;
-        }
-        const std::string real = Resolved(folder);
-        if (real.empty() || name.empty() || name == "." || name == "..")
-            return id;
-        id.known = true;
-        id.where = real + "/" + name;
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) {
+        id.exists = id.known = true;
+        id.dev = st.st_dev;
+        id.ino = st.st_ino;
         return id;
     }
+    // A file still to come: the name a write would create, dangling links followed as the
+    // writer follows them.
+    std::string target;
+    if (ResolveWriteTarget(path, target) != 0)
+        return id;
+    const std::string folder = FolderOfPath(target);
+    const std::string name = target.substr(folder.size());
+    const std::string real = Resolved(folder);
+    if (real.empty() || name.empty() || name == "." || name == "..")
+        return id;
+    id.known = true;
+    id.where = real + "/" + name;
     return id;
 }
 

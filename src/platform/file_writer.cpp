@@ -26,9 +26,11 @@ std::string FolderOrDot(const std::string& folder) {
     return folder.empty() ? std::string(".") : folder;
 }
 
-// Follows the links of path itself (the kernel follows those of its folders) to the file that is
-// finally written, which need not exist yet. 0, or an errno value.
-int ResolveLinks(const std::string& path, std::string& target) {
+}  // namespace
+
+// The kernel follows the links of the folders on the way; the links of the name itself are
+// followed here.
+int ResolveWriteTarget(const std::string& path, std::string& target) {
     std::string current = path;
     for (int hops = 0;; ++hops) {
         struct stat link;
@@ -63,6 +65,8 @@ int ResolveLinks(const std::string& path, std::string& target) {
         current = next[0] == '/' ? next : folder + next;
     }
 }
+
+namespace {
 
 // Six characters for a temporary name; unpredictable enough that a name is rarely taken.
 std::string RandomSuffix() {
@@ -207,7 +211,7 @@ int AtomicFileWriter::Create(const std::string& path) {
     if (path.empty())
         return Fail(ENOENT);
     IgnoreFileSizeSignal();
-    const int resolved = ResolveLinks(path, m_targetPath);
+    const int resolved = ResolveWriteTarget(path, m_targetPath);
     if (resolved != 0)
         return Fail(resolved);
     const std::string folder = FolderOfPath(m_targetPath);
