@@ -617,9 +617,10 @@ TEST_F(ExportTest, ExportLoadsOnlyWhatDrawingNeedsAndTheWindowLoadsTheRest) {
 }
 
 // Where the system has no anonymous memory files, the window half is loaded from a temporary
-// file, which no run leaves behind: neither one that opens its window nor one that is ended
-// while the module is being loaded.
-TEST_F(ExportTest, WindowHalfFromATemporaryFileLeavesNoFile) {
+// file: the module loaded is the one written, even when another user who may write the folder
+// puts a file of their own under its name, and no run leaves the file behind, neither one that
+// opens its window nor one that is ended while the module is being loaded.
+TEST_F(ExportTest, WindowHalfFromATemporaryFile) {
     WriteData(m_dir.File("qelt_data.csv"));
     const std::string temp = m_dir.File("tmp");
     ASSERT_EQ(::mkdir(temp.c_str(), 0700), 0);
@@ -631,27 +632,31 @@ TEST_F(ExportTest, WindowHalfFromATemporaryFileLeavesNoFile) {
     asan += "verify_asan_link_order=0";
     struct Case {
         const char* name;
-        const char* signal;  // sent while the module is loaded, or empty
+        std::vector<std::string> env;
         int status;
     };
-    const Case cases[] = {{"window opened", "", 0}, {"ended while loading", "15", 128 + 15}};
+    const Case cases[] = {
+        {"window opened", {}, 0},
+        {"its name taken by another file while loading", {"QELT_TEST_REPLACE_IN_LOAD=1"}, 0},
+        {"ended while loading", {"QELT_TEST_SIGNAL_IN_LOAD=15"}, 128 + 15},
+    };
+    int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const std::string log = m_dir.File("load" + std::to_string(n++) + ".log");
         std::vector<std::string> env = {"LD_PRELOAD=" QELT_PRELOAD_NO_MEMFD,
                                         asan,
+                                        "QELT_TEST_LOAD_LOG=" + log,
                                         "TMPDIR=" + temp,
                                         "XDG_RUNTIME_DIR=",
                                         "HOME=" + temp,
-                                        "LD_DEBUG=files",
                                         "QT_QPA_PLATFORM=offscreen",
                                         "QELT_EXIT_AFTER_FIRST_PAINT=1"};
-        if (*c.signal)
-            env.push_back(std::string("QELT_TEST_SIGNAL_IN_LOAD=") + c.signal);
+        env.insert(env.end(), c.env.begin(), c.env.end());
         const Outcome r = Run({}, env);
         EXPECT_EQ(r.status, c.status) << r.err;
-        if (!*c.signal) {
-            EXPECT_TRUE(AnyContains(LoadedObjects(r.err), temp + "/qeltprint-window-"));
-        }
+        EXPECT_EQ(ReadBytes(log).rfind(temp + "/qeltprint-window-", 0), 0u)
+            << "the module came from a temporary file";
         for (const std::string& name : ListFolder(temp))
             EXPECT_EQ(name.find("qeltprint-window-"), std::string::npos) << name;
     }

@@ -43,6 +43,11 @@ bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
     return true;
 }
 
+// The name through which the dynamic linker opens the file behind fd.
+std::string DescriptorPath(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
 // The module in a temporary file of folder, loaded, then removed; null when that fails.
 void* OpenFromFolder(const std::string& folder, std::size_t size, std::string& error) {
     std::string path = folder + "/qeltprint-window-XXXXXX";
@@ -58,12 +63,20 @@ void* OpenFromFolder(const std::string& folder, std::size_t size, std::string& e
         }
         slot = HoldForRemoval(path);
     }
-    const bool written = WriteAll(fd, qelt_window_image, size);
+    void* handle = nullptr;
+    if (!WriteAll(fd, qelt_window_image, size)) {
+        error = folder + ": the temporary file could not be written";
+    } else {
+        // Loaded through the descriptor, so the module is the file written even where others
+        // may write the folder and put a file of their own under its name; the name serves
+        // only where there is no /proc.
+        handle = ::dlopen(DescriptorPath(fd).c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle && ::access("/proc/self/fd", F_OK) != 0)
+            handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            error = ::dlerror();
+    }
     ::close(fd);
-    void* handle = written ? ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
-    if (!handle)
-        error = written ? std::string(::dlerror())
-                        : folder + ": the temporary file could not be written";
     ::unlink(path.c_str());
     ReleaseRemoval(slot);
     return handle;
@@ -84,8 +97,7 @@ void* OpenImage(std::string& error) {
     if (memory >= 0) {
         void* handle = nullptr;
         if (WriteAll(memory, qelt_window_image, size)) {
-            const std::string path = "/proc/self/fd/" + std::to_string(memory);
-            handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+            handle = ::dlopen(DescriptorPath(memory).c_str(), RTLD_NOW | RTLD_LOCAL);
         }
         ::close(memory);
         if (handle)
