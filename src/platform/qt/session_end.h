@@ -8,8 +8,9 @@ class QSocketNotifier;
 // box does: SIGTERM, SIGHUP and SIGINT (log-out, a closed terminal, Ctrl+C) and the desktop
 // session's end. Open dialogs, choosers and menus are cancelled first, from the innermost
 // out, and only once every handler that ran them has returned does the main window close: the
-// preview ends, the settings are written and the loop ends with status 0. A signal that the
-// program was started with ignored (nohup, a background job) stays ignored.
+// preview ends, the settings are written and the loop ends with status 0. A SIGHUP or SIGINT
+// that the program was started with ignored (nohup, a background job) stays ignored; SIGTERM,
+// the session's own request to end, is always heard.
 class SessionEnd : public QObject {
     Q_OBJECT
 public:
