@@ -94,7 +94,7 @@ private:
     enum class Kind { kClosed, kUnnamed, kNamed, kInPlace };
     int Fail(int error);
     int OpenInPlace();
-    int MakeTemporary(const std::string& folder, const std::string& name);
+    int MakeTemporary(const std::string& folder, const std::string& name, bool replacing);
     int NameTemporary();
     int CopyToTarget();
     void DropTemporary();

@@ -98,12 +98,6 @@ long NameMaxOf(const std::string& folder) {
     return n > 0 ? n : NAME_MAX;
 }
 
-mode_t NewFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 // Copies the extended attributes (access lists among them) that the user may set; the others
 // stay behind, as they would on a copy. File capabilities never pass to new content.
 void CopyAttributes(const std::string& from, int to) {
@@ -241,7 +235,7 @@ int AtomicFileWriter::Create(const std::string& path) {
     // A replacement would leave the other names of the file with the old content.
     if (exists && st.st_nlink > 1)
         return OpenInPlace();
-    if (!MakeTemporary(folder, name)) {
+    if (!MakeTemporary(folder, name, exists)) {
         const int error = errno;
         return exists ? OpenInPlace() : Fail(error);
     }
@@ -270,7 +264,8 @@ int AtomicFileWriter::OpenInPlace() {
 
 // An unnamed file in the folder where the file system has them (nothing is left when the
 // process dies), else a named one whose name a terminating signal removes.
-int AtomicFileWriter::MakeTemporary(const std::string& folder, const std::string& name) {
+int AtomicFileWriter::MakeTemporary(const std::string& folder, const std::string& name,
+                                    bool replacing) {
     const std::string dir = FolderOrDot(folder);
     // Naming it at the end goes through /proc, or needs the right to open files by handle.
     if (!FileFaulted(FileOp::UnnamedTemp) &&
@@ -282,14 +277,17 @@ int AtomicFileWriter::MakeTemporary(const std::string& folder, const std::string
         }
     }
     const std::string stem = folder + TemporaryNameStem(name, NameMaxOf(folder));
+    // A replacement stays private until it takes the old file's mode, so content the old file
+    // kept to its owner is never readable by others under the temporary name; a new file gets
+    // the mode the user's umask gives any new file.
+    const mode_t mode = replacing ? 0600 : 0666;
     TerminationBlock block;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string temp = stem + RandomSuffix();
-        m_fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        m_fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (m_fd >= 0) {
             m_tempPath = temp;
             m_removalSlot = HoldForRemoval(temp);
-            ::fchmod(m_fd, NewFileMode());
             m_kind = Kind::kNamed;
             return 1;
         }

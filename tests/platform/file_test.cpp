@@ -224,6 +224,45 @@ TEST_F(FileTest, HardLinkedFileIsWrittenInPlace) {
     EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{"second.txt", "t.txt"}));
 }
 
+// A new file gets the mode the user's umask gives new files; a replaced one keeps its own, a
+// private one staying private all through the save. Both kinds of temporary file.
+TEST_F(FileTest, SavedFilesHaveTheModeOfNewFilesOrKeepTheirOwn) {
+    const mode_t umaskBefore = ::umask(027);
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named temporary file" : "unnamed temporary file");
+        ClearFileFaults();
+        if (named)
+            InjectLastingFileFault(FileOp::UnnamedTemp);
+        struct Row {
+            const char* name;
+            int oldMode;  // -1: no file yet
+            mode_t expected;
+        };
+        const Row rows[] = {
+            {"new", -1, 0640},
+            {"private", 0600, 0600},
+            {"shared", 0664, 0664},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            const std::string target = m_dir.File(std::string(row.name) + (named ? ".n" : ".u"));
+            if (row.oldMode >= 0) {
+                ASSERT_EQ(WriteBytes(target, "old"), 1);
+                ASSERT_EQ(::chmod(target.c_str(), static_cast<mode_t>(row.oldMode)), 0);
+            }
+            AtomicFileWriter w;
+            ASSERT_EQ(w.Create(target), 1);
+            ASSERT_EQ(w.Write("new", 3), 1);
+            ASSERT_EQ(w.Commit(), 1);
+            struct stat st;
+            ASSERT_EQ(::stat(target.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, row.expected);
+            EXPECT_EQ(ReadBytes(target), "new");
+        }
+    }
+    ::umask(umaskBefore);
+}
+
 int g_handled = 0;
 void CountSignal(int) {
     ++g_handled;
