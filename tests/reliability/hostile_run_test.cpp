@@ -134,6 +134,11 @@ TEST_F(HostileRunTest, EveryRunEndsWithItsStatusAndOneClearLine) {
          {},
          3,
          "qeltprint: " + dir + std::string(300, 'o') + ".png: the name is too long\n"},
+        {"OUT in a missing folder",
+         {"--export", dir + "gone/i.png", dir + "m.csv"},
+         {},
+         3,
+         "qeltprint: " + dir + "gone/i.png: cannot be written: No such file or directory\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,7 +232,8 @@ TEST_F(HostileRunTest, FileSizeLimitIsAFailedExport) {
         const struct rlimit limit = {4096, 4096};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         const ProgramRun r = RunProgram(Program(), {"--export", File("out.png"), File("m.csv")});
-        const bool said = r.err.find("out.png: cannot be written") != std::string::npos;
+        const bool said =
+            r.err.find("out.png: cannot be written: File too large") != std::string::npos;
         ::_exit(r.status == 3 && said ? 0 : r.status == 128 + SIGXFSZ ? 2 : 1);
     }
     int status = 0;

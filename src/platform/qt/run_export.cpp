@@ -4,7 +4,9 @@
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QString>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,15 +40,17 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
     }
 }
 
+// 0 when the picture is written, else the error of the first call that failed.
 int WriteOutput(const std::string& path, const QByteArray& bytes) {
     AtomicFileWriter writer;
-    if (!writer.Create(path))
-        return 0;
-    if (!writer.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()))) {
+    int written = writer.Create(path);
+    if (written && !writer.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()))) {
         writer.Abort();
-        return 0;
+        written = 0;
     }
-    return writer.Commit();
+    if (written && writer.Commit())
+        return 0;
+    return writer.GetError() ? writer.GetError() : EIO;
 }
 
 bool IsFolder(const std::string& path) {
@@ -94,8 +98,10 @@ std::unique_ptr<Measurement> Import(const Input& input, ProgressLine& progress) 
     return m;
 }
 
-std::string WriteFailure(const std::string& path) {
-    return IsPathTooLong(path) ? "the name is too long" : "cannot be written";
+std::string WriteFailure(const std::string& path, int error) {
+    if (IsPathTooLong(path))
+        return "the name is too long";
+    return std::string("cannot be written: ") + std::strerror(error);
 }
 
 int Refuse(const std::string& why) {
@@ -142,8 +148,8 @@ int ExportBook(const std::vector<Input>& files, const std::string& output) {
         Say(progress, output, "the picture could not be made");
         return kNotWritten;
     }
-    if (!WriteOutput(output, bytes)) {
-        Say(progress, output, WriteFailure(output));
+    if (const int error = WriteOutput(output, bytes)) {
+        Say(progress, output, WriteFailure(output, error));
         return kNotWritten;
     }
     return status;
@@ -163,8 +169,8 @@ int ExportPictures(const std::vector<Input>& files, const std::vector<std::strin
         } else if (!RenderPicture(m->view, format, printingLayout, bytes)) {
             Say(progress, outputs[i], "the picture could not be made");
             status = kNotWritten;
-        } else if (!WriteOutput(outputs[i], bytes)) {
-            Say(progress, outputs[i], WriteFailure(outputs[i]));
+        } else if (const int error = WriteOutput(outputs[i], bytes)) {
+            Say(progress, outputs[i], WriteFailure(outputs[i], error));
             status = kNotWritten;
         }
         progress.Done(i + 1);
