@@ -2,8 +2,10 @@
 // its close box does, whatever dialog is open.
 #include "platform/qt/session_end.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QColorDialog>
@@ -13,7 +15,9 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <cstdio>
 #include <functional>
+#include <string>
 
 #include "app/resource_ids.h"
 #include "qt_app/app_run.h"
@@ -148,9 +152,26 @@ TEST(SessionEnd, BoxesWhileTheSystemEndsTheRunAreNotShownAndQuestionsGetTheCauti
     });
     sessionEnd.RequestClose();
     EXPECT_TRUE(SessionEnd::Closing());
+    // What the boxes would have said goes to stderr, a name's control bytes escaped there.
+    const std::string log = run.folder.File("stderr.log");
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int file = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    ::dup2(file, 2);
+    ::close(file);
     EXPECT_EQ(run.host.MessageBox("question", "QeltPrint", MB_OKCANCEL | MB_ICONWARNING), IDCANCEL);
-    EXPECT_EQ(run.host.MessageBox("note", "QeltPrint", MB_OK | MB_ICONWARNING), IDOK);
+    EXPECT_EQ(run.host.MessageBox("保存できませんでした: /tmp/\x1b[2J.ini (Permission denied)",
+                                  "QeltPrint", MB_OK | MB_ICONWARNING),
+              IDOK);
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
     EXPECT_FALSE(shown);
+    EXPECT_EQ(
+        ReadBytes(log),
+        "qeltprint: QeltPrint: question\n"
+        "qeltprint: QeltPrint: 保存できませんでした: /tmp/\\x1b[2J.ini (Permission denied)\n");
 }
 
 }  // namespace

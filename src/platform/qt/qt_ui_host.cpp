@@ -15,6 +15,7 @@
 
 #include "platform/dialog.h"
 #include "platform/frame_wnd.h"
+#include "platform/program_options.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/japanese_desktop.h"
 #include "platform/qt/printer.h"
@@ -346,7 +347,10 @@ int QtUiHost::MessageBox(const std::string& text, const std::string& caption, un
     // While the system ends the run nobody may be there to answer: the message goes to the
     // log instead, and a question gets its cautious answer.
     if (SessionEnd::Closing()) {
-        std::fprintf(stderr, "qeltprint: %s: %s\n", caption.c_str(), text.c_str());
+        // Escaped as every name the program writes there: a file name in the text must not
+        // reach the terminal as control sequences.
+        std::fprintf(stderr, "qeltprint: %s: %s\n", PrintableName(caption).c_str(),
+                     PrintableName(text).c_str());
         return (type & 0x0F) == MB_OKCANCEL ? IDCANCEL : IDOK;
     }
     QMessageBox box(Owner());
