@@ -20,7 +20,7 @@ struct Identity {
 };
 
 std::string Resolved(const std::string& folder) {
-    char* real = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
+    char* real = ::realpath(FolderOrDot(folder).c_str(), nullptr);
     if (!real)
         return std::string();
     std::string text(real);

@@ -22,10 +22,6 @@ namespace {
 const int kMaxLinks = 40;
 const std::size_t kCopyPiece = 65536;
 
-std::string FolderOrDot(const std::string& folder) {
-    return folder.empty() ? std::string(".") : folder;
-}
-
 }  // namespace
 
 // The kernel follows the links of the folders on the way; the links of the name itself are

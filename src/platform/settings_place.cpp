@@ -41,7 +41,7 @@ bool IsRegularFile(const std::string& path) {
 }
 
 bool CanWriteFolder(const std::string& folder) {
-    return ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
+    return ::access(FolderOrDot(folder).c_str(), W_OK) == 0;
 }
 
 bool IsBelow(const std::string& folder, const std::string& root) {
@@ -99,7 +99,7 @@ int MakeFoldersFor(const std::string& path) {
             return 0;
     }
     struct stat st;
-    if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0)
+    if (::stat(FolderOrDot(folder).c_str(), &st) != 0)
         return 0;
     if (!S_ISDIR(st.st_mode)) {
         errno = ENOTDIR;

@@ -114,3 +114,7 @@ std::string FolderOfPath(const std::string& path) {
         return std::string();
     return path.substr(0, slash + 1);
 }
+
+std::string FolderOrDot(const std::string& folder) {
+    return folder.empty() ? std::string(".") : folder;
+}

@@ -25,3 +25,5 @@ std::string FormatDecimal(int value);
 
 // The text of a path up to and including its last '/'; empty when it holds none.
 std::string FolderOfPath(const std::string& path);
+// A folder as the system calls take it: the current folder for the empty folder of a bare name.
+std::string FolderOrDot(const std::string& folder);
