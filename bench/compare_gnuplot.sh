@@ -22,7 +22,7 @@ runs=${RUNS:-20}
 batch_runs=${BATCH_RUNS:-5}
 data=${1:-examples/qelt_data.csv}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target qeltprint >/dev/null
+cmake --build "$build" -j "$(nproc)" --target qeltprint qeltprint_window >/dev/null
 
 work=$(mktemp -d)
 if [ "${KEEP:-0}" = 1 ]; then
@@ -32,7 +32,7 @@ else
 fi
 # A private copy of the program: its settings (the defaults, all black) are its own. The
 # measurement is a saved data file, so both programs show the same date and comments.
-cp "$build/qeltprint" "$work/qeltprint"
+cp "$build/qeltprint" "$build/qeltprint-window.so" "$work/"
 date_text='2001-02-03  04:05'
 {
     head -n 251 "$data"

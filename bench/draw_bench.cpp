@@ -10,11 +10,11 @@
 #include <string>
 
 #include "document/qelt_print_doc.h"
-#include "platform/cmdline.h"
-#include "platform/qt/export_png.h"
-#include "platform/qt/export_render.h"
-#include "platform/qt/qt_dc.h"
-#include "platform/recording_dc.h"
+#include "draw/recording_dc.h"
+#include "os/cmdline.h"
+#include "qt/draw/export_png.h"
+#include "qt/draw/export_render.h"
+#include "qt/draw/qt_dc.h"
 #include "view/qelt_print_view.h"
 
 namespace {

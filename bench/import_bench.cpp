@@ -11,7 +11,7 @@
 #include <string>
 
 #include "document/qelt_print_doc.h"
-#include "platform/cmdline.h"
+#include "os/cmdline.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "app/qelt_print_app.h"
-#include "platform/cmdline.h"
-#include "platform/qt/qt_frame_window.h"
-#include "platform/qt/qt_ui_host.h"
+#include "os/cmdline.h"
+#include "qt/window/qt_frame_window.h"
+#include "qt/window/qt_ui_host.h"
 
 struct RunningApp {
     // withData: the example measurement stands beside the program as its QELT output file.

@@ -10,11 +10,12 @@ runs=${2:-20}
 program="$build/qeltprint"
 [ -x "$program" ] || { echo "no program at $program; build it first" >&2; exit 1; }
 
-# A private copy of the program folder, so the run reads the example data and leaves the
+# A private copy of the program folder (the program and its window module), so the run reads the example data and leaves the
 # build's own settings file alone.
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cp "$program" "$dir/qeltprint"
+cp "$build/qeltprint-window.so" "$dir/qeltprint-window.so"
 cp examples/qelt_data.csv "$dir/qelt_data.csv"
 
 run_all() {

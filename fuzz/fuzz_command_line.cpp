@@ -9,8 +9,8 @@
 
 #include "document/qelt_print_doc.h"
 #include "fuzz_support.h"
-#include "platform/cmdline.h"
-#include "platform/text.h"
+#include "os/cmdline.h"
+#include "text/text.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "document/qelt_print_doc.h"
 #include "fuzz_support.h"
-#include "platform/text.h"
+#include "text/text.h"
 
 namespace {
 

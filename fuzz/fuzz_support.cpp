@@ -10,8 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/clock.h"
-#include "platform/cmdline.h"
+#include "os/clock.h"
+#include "os/cmdline.h"
 #include "view/qelt_print_view.h"
 
 void FuzzFail(const char* file, int line, const char* what) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/dc.h"
+#include "draw/dc.h"
 
 class CQeltPrintView;
 

@@ -7,7 +7,7 @@
 
 #include "document/text_file.h"
 #include "fuzz_support.h"
-#include "platform/text.h"
+#include "text/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = WriteFuzzFile("input.txt", data, size);

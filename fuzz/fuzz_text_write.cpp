@@ -9,7 +9,7 @@
 
 #include "document/text_file.h"
 #include "fuzz_support.h"
-#include "platform/file.h"
+#include "os/file.h"
 
 namespace {
 

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target qeltprint
+cmake --build build -j "$(nproc)" --target qeltprint qeltprint_window
 
 example=examples/qelt_data.csv
 [ -f "$example" ] || { echo "run.sh: $example is missing" >&2; exit 1; }
@@ -32,7 +32,7 @@ mkdir -p "$out"
 # whatever an earlier run of build/qeltprint saved.
 private=$(mktemp -d)
 trap 'rm -rf "$private"' EXIT
-cp build/qeltprint "$private/qeltprint"
+cp build/qeltprint build/qeltprint-window.so "$private/"
 for format in pdf png; do
     "$private/qeltprint" --export "$out/qelt_data.$format" "$example"
 done

@@ -17,7 +17,7 @@ run=(
   qt6-translations-l10n
 )
 test=(
-  git
+  git gdb
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   xvfb xauth poppler-utils xdotool x11-utils x11-xserver-utils imagemagick

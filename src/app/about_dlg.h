@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/dialog.h"
+#include "framework/dialog.h"
 
 // The About box: the icon, the version line and OK.
 class CAboutDlg : public CDialog {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/resources.h"
+#include "framework/resources.h"
 
 // The program's menu, shortcuts, toolbar, strings, icons and dialog templates.
 const ResourceSet& QeltPrintResources();

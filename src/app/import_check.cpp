@@ -3,9 +3,10 @@
 #include <unistd.h>
 
 #include "document/qelt_print_doc.h"
-#include "platform/file.h"
-#include "platform/file_identity.h"
-#include "platform/program_options.h"
+#include "os/file.h"
+#include "os/file_identity.h"
+#include "os/program_options.h"
+#include "text/printable_name.h"
 
 int ImportRunInput(CQeltPrintDoc& doc, const RunInput& input) {
     if (!input.configured)

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/cmdline.h"
+#include "os/cmdline.h"
 
 namespace {
 

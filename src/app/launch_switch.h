@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/win_app.h"
+#include "framework/win_app.h"
 
 // 1 when the command line carries the tool-window switch "-D" or "-d" after the quoted program
 // path, else 0.

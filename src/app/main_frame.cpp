@@ -2,7 +2,7 @@
 
 #include "app/launch_switch.h"
 #include "app/resource_ids.h"
-#include "platform/cmdline.h"
+#include "os/cmdline.h"
 
 CMainFrame::CMainFrame() : m_toolBar(), m_toolWindowMode(0) {
     m_toolWindowMode = ReadLaunchSwitch(GetProcessCommandLine());

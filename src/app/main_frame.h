@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/frame_wnd.h"
-#include "platform/toolbar.h"
+#include "framework/frame_wnd.h"
+#include "framework/toolbar.h"
 
 // The program's main window: fixed place and size, a toolbar along the top, and with the
 // launch switch a tool window without menu bar.

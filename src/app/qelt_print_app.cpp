@@ -6,8 +6,8 @@
 #include "app/main_frame.h"
 #include "app/resource_ids.h"
 #include "document/qelt_print_doc.h"
-#include "platform/doc_template.h"
-#include "platform/frame_wnd.h"
+#include "framework/doc_template.h"
+#include "framework/frame_wnd.h"
 #include "view/qelt_print_view.h"
 
 namespace {

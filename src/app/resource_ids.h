@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/cmd_target.h"
+#include "framework/cmd_target.h"
 
 // Resource numbers. 128 names the template string, the menu, the shortcuts, the main window's
 // icon and the toolbar alike.
@@ -12,7 +12,7 @@ enum : unsigned {
     IDC_STATIC = 0xFFFF,
 };
 
-// The program's own commands; the framework's keep their numbers in platform/cmd_target.h.
+// The program's own commands; the framework's keep their numbers in framework/cmd_target.h.
 enum : unsigned {
     ID_QUIT = 32771,
     ID_DISPLAY_SETTINGS_BUTTON = 32772,

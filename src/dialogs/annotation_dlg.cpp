@@ -1,7 +1,7 @@
 #include "dialogs/annotation_dlg.h"
 
 #include "dialogs/dialog_ids.h"
-#include "platform/data_exchange.h"
+#include "framework/data_exchange.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/dialog.h"
+#include "framework/dialog.h"
 
 // The print title and the three comment lines. The caller sets the fields before DoModal and
 // reads them after IDOK.

@@ -1,7 +1,7 @@
 #include "dialogs/dialog_templates.h"
 
 #include "dialogs/dialog_ids.h"
-#include "platform/cmd_target.h"
+#include "framework/cmd_target.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/resources.h"
+#include "framework/resources.h"
 
 extern const DialogTemplate kDisplaySettingsTemplate;
 extern const DialogTemplate kAnnotationTemplate;

@@ -1,9 +1,9 @@
 #include "dialogs/display_settings_dlg.h"
 
 #include "dialogs/dialog_ids.h"
-#include "platform/data_exchange.h"
-#include "platform/text.h"
-#include "platform/ui.h"
+#include "framework/data_exchange.h"
+#include "framework/ui.h"
+#include "text/text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "document/display_record.h"
-#include "platform/dialog.h"
+#include "framework/dialog.h"
 
 // The display settings: print title, width and colour of the outer frame, the grid and the
 // data line, and the path of the QELT output file. It edits its own copy of a record; the

@@ -5,8 +5,8 @@
 
 #include "document/qelt_print_doc.h"
 #include "document/text_file.h"
-#include "platform/clock.h"
-#include "platform/text.h"
+#include "os/clock.h"
+#include "text/text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/types.h"
+#include "draw/types.h"
 
 // The display and annotation record: a plain value, copied member by member.
 struct DisplayRecord {

@@ -1,9 +1,9 @@
 #include <cstring>
 
 #include "document/qelt_print_doc.h"
-#include "platform/cmdline.h"
-#include "platform/settings_place.h"
-#include "platform/ui.h"
+#include "framework/ui.h"
+#include "os/cmdline.h"
+#include "os/settings_place.h"
 
 namespace {
 

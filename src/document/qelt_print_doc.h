@@ -3,7 +3,7 @@
 #include <string>
 
 #include "document/display_record.h"
-#include "platform/document.h"
+#include "framework/document.h"
 
 // The one measurement document: 251 points with their raw lines, the date text and the display
 // and annotation record.

@@ -2,7 +2,7 @@
 #include <limits>
 
 #include "document/qelt_print_doc.h"
-#include "platform/text.h"
+#include "text/text.h"
 #include "view/format_thousands.h"
 
 int CQeltPrintDoc::ComputeScaleTop() const {

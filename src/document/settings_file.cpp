@@ -2,9 +2,9 @@
 
 #include "document/qelt_print_doc.h"
 #include "document/text_file.h"
-#include "platform/cmdline.h"
-#include "platform/settings_place.h"
-#include "platform/text.h"
+#include "os/cmdline.h"
+#include "os/settings_place.h"
+#include "text/text.h"
 
 namespace {
 

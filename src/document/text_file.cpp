@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/text.h"
+#include "text/text.h"
 
 namespace {
 

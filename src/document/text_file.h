@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/file.h"
+#include "os/file.h"
 
 // Reads a text file whole and hands out its lines by the program's own line-end rules, or
 // collects lines (each ended by CR LF) in a 64 KiB buffer and writes them out in large pieces.

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/text.h"
+#include "text/text.h"
 #include "view/qelt_print_view.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "view/format_thousands.h"
 
-#include "platform/text.h"
+#include "text/text.h"
 
 void FormatThousands(std::string& out, double value) {
     out = FormatDecimal(TruncToInt32(value));

@@ -1,6 +1,6 @@
 #include <cstdint>
 
-#include "platform/text.h"
+#include "text/text.h"
 #include "view/qelt_print_view.h"
 
 namespace {

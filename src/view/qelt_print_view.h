@@ -4,7 +4,7 @@
 
 #include "document/display_record.h"
 #include "document/qelt_print_doc.h"
-#include "platform/view.h"
+#include "framework/view.h"
 
 // The graph of the document's 251 points: geometry, scale, drawing and the view's commands.
 class CQeltPrintView : public CView {

@@ -3,9 +3,9 @@
 #include "app/resource_ids.h"
 #include "dialogs/annotation_dlg.h"
 #include "dialogs/display_settings_dlg.h"
-#include "platform/frame_wnd.h"
-#include "platform/ui.h"
-#include "platform/win_app.h"
+#include "framework/frame_wnd.h"
+#include "framework/ui.h"
+#include "framework/win_app.h"
 #include "view/qelt_print_view.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cmdline.h"
+#include "os/cmdline.h"
 
 namespace {
 

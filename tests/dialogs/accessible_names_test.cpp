@@ -5,7 +5,7 @@
 
 #include "dialogs/dialog_ids.h"
 #include "dialogs/dialog_templates.h"
-#include "platform/dialog.h"
+#include "framework/dialog.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "dialog_fixture.h"
 #include "dialogs/annotation_dlg.h"
 #include "dialogs/dialog_ids.h"
-#include "platform/data_exchange.h"
+#include "framework/data_exchange.h"
 
 namespace {
 

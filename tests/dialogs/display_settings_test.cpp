@@ -3,7 +3,7 @@
 #include "dialog_fixture.h"
 #include "dialogs/dialog_ids.h"
 #include "dialogs/display_settings_dlg.h"
-#include "platform/data_exchange.h"
+#include "framework/data_exchange.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include "document/display_record.h"
 #include "document/qelt_print_doc.h"
-#include "platform/clock.h"
-#include "platform/cmdline.h"
-#include "platform/file.h"
-#include "platform/text.h"
+#include "os/clock.h"
+#include "os/cmdline.h"
+#include "os/file.h"
 #include "support/temp_folder.h"
+#include "text/text.h"
 
 // Documents made here take their program folder and settings file from a fresh temporary folder
 // and their "now" from a fixed clock: 9:05 on 5 July 2003.

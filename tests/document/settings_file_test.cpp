@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "doc_fixture.h"
-#include "platform/settings_place.h"
+#include "os/settings_place.h"
 
 namespace {
 

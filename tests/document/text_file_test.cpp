@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file.h"
+#include "os/file.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "e2e/x_session.h"
+#include "support/run_program.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -20,11 +21,7 @@ class SessionEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(x.Display().empty()) << x.Error();
-        bool found = false;
-        const std::string program = ReadBytes(QELT_PROGRAM, &found);
-        ASSERT_TRUE(found) << QELT_PROGRAM;
-        ASSERT_TRUE(WriteBytes(folder.File("qeltprint"), program));
-        ASSERT_EQ(::chmod(folder.File("qeltprint").c_str(), 0755), 0);
+        ASSERT_TRUE(CopyProgramInto(folder.Path()));
         ASSERT_EQ(::mkdir(folder.File("run").c_str(), 0700), 0);
         // As from a desktop: the program starts with none of the signals ignored.
         ::signal(SIGHUP, SIG_DFL);

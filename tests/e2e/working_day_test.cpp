@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "e2e/x_session.h"
+#include "support/run_program.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -74,11 +75,8 @@ protected:
                 << tool << " is missing; scripts/setup-debian.sh installs it";
 
         // A private copy of the program, so that its settings file beside it is this test's.
+        ASSERT_TRUE(CopyProgramInto(folder.Path()));
         bool found = false;
-        const std::string program = ReadBytes(QELT_PROGRAM, &found);
-        ASSERT_TRUE(found) << QELT_PROGRAM;
-        ASSERT_TRUE(WriteBytes(ProgramPath(), program));
-        ASSERT_EQ(::chmod(ProgramPath().c_str(), 0755), 0);
         const std::string qelt = ReadBytes(std::string(QELT_EXAMPLES) + "/qelt_data.csv", &found);
         ASSERT_TRUE(found);
         ASSERT_TRUE(WriteBytes(QeltPath(), qelt));

@@ -10,8 +10,8 @@
 #include <limits>
 #include <random>
 
-#include "platform/text.h"
 #include "reliability/reliability_fixture.h"
+#include "text/text.h"
 
 namespace {
 

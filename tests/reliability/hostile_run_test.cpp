@@ -21,11 +21,7 @@ protected:
     // A private copy of the program, so its settings and QELT output file are the test's.
     void SetUp() override {
         ReliabilityTest::SetUp();
-        bool found = false;
-        const std::string program = ReadBytes(QELT_PROGRAM, &found);
-        ASSERT_TRUE(found) << QELT_PROGRAM;
-        ASSERT_EQ(WriteBytes(Program(), program), 1);
-        ASSERT_EQ(::chmod(Program().c_str(), 0755), 0);
+        ASSERT_EQ(CopyProgramInto(File("")), 1);
         ASSERT_EQ(WriteBytes(File("m.csv"), MeasurementText(0)), 1);
     }
     std::string Program() const { return File("qeltprint"); }

@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/text.h"
+#include "text/text.h"
 
 namespace {
 

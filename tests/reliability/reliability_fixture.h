@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "document/qelt_print_doc.h"
-#include "platform/clock.h"
-#include "platform/cmdline.h"
-#include "platform/file.h"
-#include "platform/recording_dc.h"
+#include "draw/recording_dc.h"
+#include "os/clock.h"
+#include "os/cmdline.h"
+#include "os/file.h"
 #include "support/temp_folder.h"
 #include "view/qelt_print_view.h"
 

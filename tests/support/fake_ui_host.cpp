@@ -1,8 +1,8 @@
 #include "support/fake_ui_host.h"
 
-#include "platform/dialog.h"
-#include "platform/recording_dc.h"
-#include "platform/toolbar.h"
+#include "draw/recording_dc.h"
+#include "framework/dialog.h"
+#include "framework/toolbar.h"
 
 namespace {
 

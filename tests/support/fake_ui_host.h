@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog.h"
-#include "platform/frame_wnd.h"
-#include "platform/ui.h"
-#include "platform/view.h"
+#include "framework/dialog.h"
+#include "framework/frame_wnd.h"
+#include "framework/ui.h"
+#include "framework/view.h"
 
 // The controls of a dialog in a fake modal run: what each edit holds and takes, where the
 // focus is, and which edits the dialog read, in order.

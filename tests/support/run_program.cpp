@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,4 +49,21 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.err = ReadBytes(errPath);
     return run;
+}
+
+int CopyProgramInto(const std::string& folder) {
+    const struct {
+        const char* from;
+        const char* name;
+        mode_t mode;
+    } files[] = {{QELT_PROGRAM, "qeltprint", 0755},
+                 {QELT_WINDOW_MODULE, "qeltprint-window.so", 0644}};
+    for (const auto& f : files) {
+        bool found = false;
+        const std::string bytes = ReadBytes(f.from, &found);
+        const std::string to = folder + f.name;
+        if (!found || !WriteBytes(to, bytes) || ::chmod(to.c_str(), f.mode) != 0)
+            return 0;
+    }
+    return 1;
 }

@@ -13,3 +13,7 @@ struct ProgramRun {
 // entries in front, so they win.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                       const std::vector<std::string>& env = {});
+
+// Copies the built program and its window module into folder (ending in '/') as qeltprint and
+// qeltprint-window.so, so that the settings file beside it is the caller's; 1 on success.
+int CopyProgramInto(const std::string& folder);

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/file.h"
+#include "os/file.h"
 
 namespace {
 

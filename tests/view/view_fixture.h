@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "document/qelt_print_doc.h"
-#include "platform/clock.h"
-#include "platform/cmdline.h"
-#include "platform/recording_dc.h"
+#include "draw/recording_dc.h"
+#include "os/clock.h"
+#include "os/cmdline.h"
 #include "support/temp_folder.h"
 #include "view/qelt_print_view.h"
 

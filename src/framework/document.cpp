@@ -1,0 +1,16 @@
+#include "framework/document.h"
+
+int CDocument::OnNewDocument() {
+    m_strPathName.clear();
+    m_bModified = 0;
+    return 1;
+}
+
+void CDocument::Serialize(CArchive&) {}
+
+int CDocument::OnOpenDocument(const std::string&) {
+    CArchive ar(false);
+    Serialize(ar);
+    m_bModified = 0;
+    return 1;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "framework/cmd_target.h"
+
+class CArchive {
+public:
+    explicit CArchive(bool storing) : m_storing(storing) {}
+    bool IsStoring() const { return m_storing; }
+    bool IsLoading() const { return !m_storing; }
+
+private:
+    bool m_storing;
+};
+
+// The framework's document: a path name, a title and a modified flag. The program never marks
+// its document modified, so nothing ever asks whether to save it.
+class CDocument : public CCmdTarget {
+public:
+    CDocument() = default;
+    ~CDocument() override = default;
+
+    // The framework's own new-document step: empties the path name and clears the modified flag.
+    virtual int OnNewDocument();
+    virtual void Serialize(CArchive& ar);
+    // The framework's open of a named file: reads it through Serialize; 1 on success.
+    virtual int OnOpenDocument(const std::string& path);
+
+    const std::string& GetPathName() const { return m_strPathName; }
+    void SetPathName(const std::string& path) { m_strPathName = path; }
+    const std::string& GetTitle() const { return m_strTitle; }
+    void SetTitle(const std::string& title) { m_strTitle = title; }
+    int IsModified() const { return m_bModified; }
+    void SetModifiedFlag(int modified = 1) { m_bModified = modified ? 1 : 0; }
+
+private:
+    std::string m_strPathName;
+    std::string m_strTitle;
+    int m_bModified = 0;
+};

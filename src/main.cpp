@@ -1,3 +1,0 @@
-#include "platform/qt/program.h"
-
-int main(int argc, char** argv) { return QeltPrintMain(argc, argv); }

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "os/file.h"
+
+// True when this attempt of op is to fail (see InjectFileFault); errno is then EIO.
+bool FileFaulted(FileOp op);

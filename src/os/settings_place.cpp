@@ -1,0 +1,109 @@
+#include "os/settings_place.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "text/text.h"
+
+namespace {
+
+const char kSystemRoot[] = "/usr/";
+const char kUserSettings[] = "qeltprint/qeltprint.ini";
+
+std::string& InstalledRootStore() {
+    static std::string root = kSystemRoot;
+    return root;
+}
+
+std::string WithSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+std::string HomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/')
+        return WithSlash(home);
+    if (const struct passwd* entry = ::getpwuid(::getuid()))
+        if (entry->pw_dir && entry->pw_dir[0] == '/')
+            return WithSlash(entry->pw_dir);
+    return std::string();
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool CanWriteFolder(const std::string& folder) {
+    return ::access(FolderOrDot(folder).c_str(), W_OK) == 0;
+}
+
+bool IsBelow(const std::string& folder, const std::string& root) {
+    return !root.empty() && folder.compare(0, root.size(), root) == 0;
+}
+
+}  // namespace
+
+void SetInstalledRoot(const std::string& root) {
+    InstalledRootStore() = root.empty() ? std::string(kSystemRoot) : WithSlash(root);
+}
+
+SettingsSurroundings ProcessSettingsSurroundings() {
+    SettingsSurroundings s;
+    s.home = HomeFolder();
+    // A relative $XDG_CONFIG_HOME is no valid one and counts as unset.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/')
+        s.configHome = WithSlash(config);
+    s.installedRoot = InstalledRootStore();
+    s.isFile = IsRegularFile;
+    s.canWrite = CanWriteFolder;
+    return s;
+}
+
+SettingsPlace ChooseSettingsPlace(const std::string& programFolder, const std::string& besideIni,
+                                  const SettingsSurroundings& s) {
+    SettingsPlace beside;
+    beside.iniPath = besideIni;
+    beside.defaultFolder = programFolder;
+    if (besideIni.empty() || (s.isFile && s.isFile(besideIni)))
+        return beside;
+    const bool installed = IsBelow(programFolder, s.installedRoot);
+    if (!installed && s.canWrite && s.canWrite(FolderOfPath(besideIni)))
+        return beside;
+    // Nowhere else to go without a home folder.
+    const std::string config = !s.configHome.empty() ? s.configHome
+                               : !s.home.empty()     ? s.home + ".config/"
+                                                     : std::string();
+    if (config.empty())
+        return beside;
+    SettingsPlace user;
+    user.iniPath = config + kUserSettings;
+    user.defaultFolder = s.home.empty() ? programFolder : s.home;
+    user.userConfig = true;
+    return user;
+}
+
+int MakeFoldersFor(const std::string& path) {
+    const std::string folder = FolderOfPath(path);
+    for (std::string::size_type at = folder.find('/', 1); at != std::string::npos;
+         at = folder.find('/', at + 1)) {
+        const std::string step = folder.substr(0, at);
+        if (::mkdir(step.c_str(), 0700) != 0 && errno != EEXIST)
+            return 0;
+    }
+    struct stat st;
+    if (::stat(FolderOrDot(folder).c_str(), &st) != 0)
+        return 0;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return 0;
+    }
+    return 1;
+}

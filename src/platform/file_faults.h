@@ -1,6 +1,0 @@
-#pragma once
-
-#include "platform/file.h"
-
-// True when this attempt of op is to fail (see InjectFileFault); errno is then EIO.
-bool FileFaulted(FileOp op);

@@ -1,0 +1,118 @@
+#include "program/program.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <new>
+
+#include "app/import_check.h"
+#include "document/qelt_print_doc.h"
+#include "os/cmdline.h"
+#include "os/removal_on_signal.h"
+#include "text/printable_name.h"
+
+#ifndef QELT_VERSION
+#define QELT_VERSION "1.0.0"
+#endif
+
+namespace {
+
+// Memory that cannot be had ends the run with a message and its own status, not an abort: a
+// half-made picture or window is of no use, and a save in progress keeps the old file.
+[[noreturn]] void OutOfMemory() {
+    static const char message[] = "qeltprint: out of memory\n";
+    if (::write(2, message, sizeof message - 1) < 0) {
+    }
+    ::_exit(4);
+}
+
+// Qt reports an allocation that failed by throwing, at times through code that cannot pass an
+// exception on; the run then ends here.
+[[noreturn]] void OnTerminate() {
+    if (std::exception_ptr thrown = std::current_exception()) {
+        try {
+            std::rethrow_exception(thrown);
+        } catch (const std::bad_alloc&) {
+            OutOfMemory();
+        } catch (...) {
+        }
+    }
+    std::abort();
+}
+
+// A print run prints a measurement or nothing: FILE, or without one the configured QELT output
+// file, must import, as for an export. The framework then reads the file from the command line;
+// it is given the line it reads as the options say (it knows no "--", and takes a name that
+// begins with a dash for a flag).
+bool PrintInputReady(const ProgramOptions& options) {
+    CQeltPrintDoc doc;
+    doc.m_saveSettingsOnClose = 0;
+    const RunInput input = {options.files.empty() ? doc.Current().dataPath : options.file,
+                            options.files.empty()};
+    if (!ImportRunInput(doc, input)) {
+        std::fprintf(stderr, "qeltprint: %s\n", ImportFailureText(input, doc).c_str());
+        return false;
+    }
+    std::vector<std::string> args = {"--print"};
+    if (!input.configured)
+        args.push_back(input.path[0] == '-' ? "./" + input.path : input.path);
+    SetProcessCommandLine(BuildCommandLine(CurrentProgramPath(), args));
+    return true;
+}
+
+int Run(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    ProgramOptions options;
+    std::string error;
+    if (!ParseProgramOptions(args, options, error)) {
+        std::fprintf(stderr, "qeltprint: %s\n%s", error.c_str(), kTryHelp);
+        return 1;
+    }
+    switch (options.mode) {
+        case ProgramOptions::kHelp:
+            std::fputs(UsageText().c_str(), stdout);
+            return 0;
+        case ProgramOptions::kVersion:
+            std::printf("QeltPrint %s\n", QELT_VERSION);
+            return 0;
+        default:
+            break;
+    }
+    SetProcessCommandLine(BuildCommandLine(CurrentProgramPath(), args));
+    if (options.mode == ProgramOptions::kExport)
+        return RunExport(options);
+    if (options.mode == ProgramOptions::kPrint && !PrintInputReady(options))
+        return 2;
+    std::string why;
+    const WindowEntryPoints* window = LoadWindowHalf(why);
+    if (!window) {
+        std::fprintf(stderr, "qeltprint: the window part cannot be loaded: %s\n",
+                     PrintableName(why).c_str());
+        return 1;
+    }
+    if (options.mode == ProgramOptions::kPrint)
+        return window->runDirectPrint(options);
+    return window->runWindow(argc, argv, options);
+}
+
+}  // namespace
+
+// Before any other static object of the program is made: those allocate too.
+__attribute__((constructor(101))) void InstallMemoryHandlers() {
+    std::set_new_handler(OutOfMemory);
+    std::set_terminate(OnTerminate);
+}
+
+int QeltPrintMain(int argc, char** argv) {
+    InstallMemoryHandlers();
+    // Under a file-size limit every write, Qt's and the font caches' included, fails with its
+    // error instead of killing the program halfway.
+    IgnoreFileSizeSignal();
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        OutOfMemory();
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "os/program_options.h"
+
+int QeltPrintMain(int argc, char** argv);
+
+// The three ways the program runs; each returns the process exit status.
+int RunExport(const ProgramOptions& options);
+int RunDirectPrint(const ProgramOptions& options);
+int RunWindow(int argc, char** argv, const ProgramOptions& options);
+
+// The window half's way in: the program loads it only for window and print runs, so an export
+// never loads Qt Widgets or PrintSupport.
+struct WindowEntryPoints {
+    int (*runWindow)(int argc, char** argv, const ProgramOptions& options);
+    int (*runDirectPrint)(const ProgramOptions& options);
+};
+// The window module's file: beside the program, or where an installed tree keeps it.
+std::string WindowModulePath();
+// The entry points of the window half, or null (with the module's file and the loader's reason
+// in error) when it cannot be loaded.
+const WindowEntryPoints* LoadWindowHalf(std::string& error);
+#define QELT_WINDOW_ENTRY_SYMBOL "QeltPrintWindowEntryPoints"

@@ -1,0 +1,145 @@
+#include "qt/draw/export_render.h"
+
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+
+#include "qt/draw/export_png.h"
+#include "qt/draw/qt_dc.h"
+#include "text/xml_chars.h"
+#include "view/qelt_print_view.h"
+
+namespace {
+
+bool EndsWith(const std::string& text, const char* suffix) {
+    const std::string s(suffix);
+    if (text.size() < s.size())
+        return false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char c = text[text.size() - s.size() + i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != s[i])
+            return false;
+    }
+    return true;
+}
+
+// One drawing of the view on a painter, inside the print sequence when it is a page.
+void Draw(CQeltPrintView& view, QPainter& painter, bool printingLayout) {
+    QtDC dc(painter);
+    CPrintInfo info;
+    if (printingLayout)
+        view.OnBeginPrinting(&dc, &info);
+    view.OnDraw(&dc);
+    if (printingLayout)
+        view.OnEndPrinting(&dc, &info);
+}
+
+int RenderPdf(CQeltPrintView& view, QByteArray& out) {
+    PdfPages pages(out);
+    pages.Add(view);
+    return pages.Finish();
+}
+
+int RenderPng(CQeltPrintView& view, bool printingLayout, QByteArray& out) {
+    CPrintInfo info;
+    if (printingLayout)
+        view.OnBeginPrinting(nullptr, &info);
+    const int result = EncodePng(
+        printingLayout ? kPageWidth : kCanvasWidth, printingLayout ? kPageHeight : kCanvasHeight,
+        printingLayout ? kPageDpi : kCanvasDpi, [&view](QtDC& dc) { view.OnDraw(&dc); }, out);
+    if (printingLayout)
+        view.OnEndPrinting(nullptr, &info);
+    return result;
+}
+
+int RenderSvg(CQeltPrintView& view, bool printingLayout, QByteArray& out) {
+    const int w = printingLayout ? kPageWidth : kCanvasWidth;
+    const int h = printingLayout ? kPageHeight : kCanvasHeight;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(QSize(w, h));
+    generator.setViewBox(QRect(0, 0, w, h));
+    generator.setResolution(printingLayout ? kPageDpi : kCanvasDpi);
+    generator.setTitle(QStringLiteral("QeltPrint"));
+    QPainter painter;
+    if (!painter.begin(&generator))
+        return 0;
+    painter.fillRect(QRect(0, 0, w, h), Qt::white);
+    Draw(view, painter, printingLayout);
+    painter.end();
+    out.truncate(
+        static_cast<int>(DropNonXmlChars(out.data(), static_cast<std::size_t>(out.size()))));
+    return out.isEmpty() ? 0 : 1;
+}
+
+}  // namespace
+
+ExportFormat ExportFormatOf(const std::string& path) {
+    if (EndsWith(path, ".pdf"))
+        return ExportFormat::kPdf;
+    if (EndsWith(path, ".png"))
+        return ExportFormat::kPng;
+    if (EndsWith(path, ".svg"))
+        return ExportFormat::kSvg;
+    return ExportFormat::kUnknown;
+}
+
+int RenderPicture(CQeltPrintView& view, ExportFormat format, bool printingLayout, QByteArray& out) {
+    out.clear();
+    switch (format) {
+        case ExportFormat::kPdf:
+            return printingLayout ? RenderPdf(view, out) : 0;
+        case ExportFormat::kPng:
+            return RenderPng(view, printingLayout, out);
+        case ExportFormat::kSvg:
+            return RenderSvg(view, printingLayout, out);
+        default:
+            return 0;
+    }
+}
+
+PdfPages::PdfPages(QByteArray& out) : m_out(out), m_buffer(&out) {
+    m_out.clear();
+    m_buffer.open(QIODevice::WriteOnly);
+    m_writer = std::make_unique<QPdfWriter>(&m_buffer);
+    m_writer->setCreator(QStringLiteral("QeltPrint"));
+    m_writer->setResolution(kPageDpi);
+    m_writer->setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+}
+
+PdfPages::~PdfPages() {
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+int PdfPages::Add(CQeltPrintView& view) {
+    if (m_failed)
+        return 0;
+    if (m_pages == 0) {
+        if (!m_painter.begin(m_writer.get())) {
+            m_failed = true;
+            return 0;
+        }
+    } else if (!m_writer->newPage()) {
+        m_failed = true;
+        return 0;
+    }
+    Draw(view, m_painter, true);
+    ++m_pages;
+    return 1;
+}
+
+int PdfPages::Finish() {
+    if (m_painter.isActive())
+        m_painter.end();
+    m_writer.reset();
+    return !m_failed && m_pages > 0 && !m_out.isEmpty() ? 1 : 0;
+}

@@ -1,0 +1,440 @@
+#include "qt/window/qt_frame_window.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMoveEvent>
+#include <QPainter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolBar>
+
+#include "framework/resources.h"
+#include "framework/toolbar.h"
+#include "framework/win_app.h"
+#include "qt/draw/qt_dc.h"
+#include "qt/window/preview_panel.h"
+#include "qt/window/printer.h"
+#include "qt/window/qt_view_widget.h"
+#include "qt/window/toolbar_icons.h"
+
+namespace {
+
+const char* const kCommandId = "qeltCommandId";
+
+unsigned CommandIdOf(const QAction* action) {
+    return action->property(kCommandId).toUInt();
+}
+
+// The etched handle at the left end of the toolbar; the bar itself stays where it is.
+class Gripper : public QWidget {
+public:
+    explicit Gripper(QWidget* parent) : QWidget(parent) { setFixedSize(6, 18); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QPalette& pal = palette();
+        for (int x : {1, 3}) {
+            p.setPen(pal.color(QPalette::Light));
+            p.drawLine(x, 2, x, height() - 3);
+            p.setPen(pal.color(QPalette::Dark));
+            p.drawLine(x + 1, 2, x + 1, height() - 3);
+        }
+    }
+};
+
+}  // namespace
+
+QtFrameWindow* WindowOf(const CFrameWnd* frame) {
+    auto* peer = frame ? dynamic_cast<QtFramePeer*>(frame->GetPeer()) : nullptr;
+    return peer ? peer->Window() : nullptr;
+}
+
+QtFrameWindow::QtFrameWindow(CFrameWnd& frame, Qt::WindowFlags flags)
+    : QMainWindow(nullptr, flags), m_frame(&frame), m_stack(new QStackedWidget(this)) {
+    setCentralWidget(m_stack);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    // The toolbar follows the route whenever the event loop is about to wait.
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &QtFrameWindow::UpdateToolBar);
+}
+
+QtFrameWindow::~QtFrameWindow() = default;
+
+void QtFrameWindow::Detach() {
+    m_frame = nullptr;
+    if (m_viewWidget)
+        m_viewWidget->Detach();
+    m_previewView = nullptr;
+}
+
+QAction* QtFrameWindow::CommandAction(const QString& text, unsigned id) {
+    auto* action = new QAction(text, this);
+    action->setProperty(kCommandId, id);
+    connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+    return action;
+}
+
+void QtFrameWindow::BuildMenuBar(const MenuResource* menu) {
+    if (QWidget* old = menuWidget()) {
+        setMenuWidget(nullptr);
+        old->deleteLater();
+    }
+    if (!menu)
+        return;
+    auto* bar = new QMenuBar(this);
+    QMenu* current = nullptr;
+    for (std::size_t i = 0; i < menu->rows.count; ++i) {
+        const MenuRow& row = menu->rows.rows[i];
+        const QString text = QString::fromUtf8(row.text ? row.text : "");
+        if (row.kind == MenuRow::kPopup) {
+            current = bar->addMenu(text);
+            connect(current, &QMenu::aboutToShow, this, [this, current] { UpdateMenu(current); });
+        } else if (current && row.kind == MenuRow::kSeparator) {
+            current->addSeparator();
+        } else if (current) {
+            // "Label\tCtrl+N": the label alone is the item's text, and so the name a screen
+            // reader says; the key is shown beside it. Its context is the open menu only: the
+            // window's shortcuts send the command everywhere else.
+            const int tab = text.indexOf(QLatin1Char('\t'));
+            QAction* action = CommandAction(tab < 0 ? text : text.left(tab), row.id);
+            if (tab >= 0) {
+                action->setShortcut(QKeySequence(text.mid(tab + 1), QKeySequence::PortableText));
+                action->setShortcutContext(Qt::WidgetShortcut);
+            }
+            current->addAction(action);
+        }
+    }
+    setMenuBar(bar);
+}
+
+void QtFrameWindow::BuildShortcuts(const AcceleratorResource* keys) {
+    for (QAction* a : m_shortcuts) {
+        removeAction(a);
+        delete a;
+    }
+    m_shortcuts.clear();
+    if (!keys)
+        return;
+    for (std::size_t i = 0; i < keys->keys.count; ++i) {
+        const Accelerator& key = keys->keys.rows[i];
+        auto* action = new QAction(this);
+        const unsigned id = key.id;
+        action->setProperty(kCommandId, id);
+        action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_A + (key.letter - 'A'))));
+        action->setShortcutContext(Qt::WindowShortcut);
+        // A key does what its item would: nothing while the item is disabled.
+        connect(action, &QAction::triggered, this, [this, id] {
+            if (!m_frame)
+                return;
+            CCmdUI ui(id);
+            UpdateCommandUI(*m_frame, ui);
+            if (ui.m_enabled)
+                RunCommand(id);
+        });
+        addAction(action);
+        m_shortcuts.push_back(action);
+    }
+}
+
+int QtFrameWindow::BuildToolBar(CToolBar& bar) {
+    const ToolbarResource* res = bar.GetResource();
+    if (!res || !res->strip)
+        return 0;
+    const QPixmap strip(res->strip);
+    if (strip.isNull())
+        return 0;
+    delete m_toolBar;
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName("toolbar");
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_toolBar->setIconSize(QSize(res->buttonWidth, res->buttonHeight));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    if (bar.GetBarStyle() & CBRS_GRIPPER)
+        m_toolBar->addWidget(new Gripper(m_toolBar));
+    // Drawn images where there are any: sharp at every scale and redrawn for a dark bar.
+    ToolbarIcons* drawn =
+        res->images ? new ToolbarIcons(*m_toolBar, m_toolBar->iconSize()) : nullptr;
+    int image = 0;
+    for (std::size_t i = 0; i < res->buttonCount; ++i) {
+        const unsigned id = res->buttons[i];
+        if (id == 0) {
+            m_toolBar->addSeparator();
+            continue;
+        }
+        const QString tip = QString::fromUtf8(StringField(LoadString(id), 1).c_str());
+        QAction* action = CommandAction(tip, id);
+        if (drawn && static_cast<std::size_t>(image) < res->imageCount)
+            drawn->Add(action, res->images[image]);
+        else
+            action->setIcon(QIcon(
+                strip.copy(image * res->buttonWidth, 0, res->buttonWidth, res->buttonHeight)));
+        if (bar.GetBarStyle() & CBRS_TOOLTIPS)
+            action->setToolTip(tip);
+        m_toolBar->addAction(action);
+        ++image;
+    }
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+    m_toolBar->setVisible(bar.IsVisible());
+    UpdateToolBar();
+    return 1;
+}
+
+QtViewWidget* QtFrameWindow::CreateView(CView& view) {
+    m_viewWidget = new QtViewWidget(view, *this);
+    m_stack->addWidget(m_viewWidget);
+    m_stack->setCurrentWidget(m_viewWidget);
+    return m_viewWidget;
+}
+
+void QtFrameWindow::SetFrameGeometry(int x, int y, int cx, int cy) {
+    m_wantedFrame = QRect(x, y, cx, cy);
+    // The window manager's decorations are known only once the window is shown.
+    const int dw = frameGeometry().width() - width();
+    const int dh = frameGeometry().height() - height();
+    resize(cx - dw, cy - dh);
+    move(x, y);
+}
+
+void QtFrameWindow::ShowState(int cmdShow) {
+    // The frame is placed when it first appears; showing it again keeps where the user put it.
+    const bool first = !isVisible();
+    switch (cmdShow) {
+        case SW_HIDE:
+            hide();
+            return;
+        case SW_SHOWMINIMIZED:
+            showMinimized();
+            break;
+        case SW_SHOWMAXIMIZED:
+            showMaximized();
+            break;
+        case SW_SHOWNORMAL:
+            showNormal();
+            break;
+        default:
+            show();
+            break;
+    }
+    if (!first)
+        return;
+    PlaceFrame();
+    // A window manager may add its decorations only once the window is mapped; where they are
+    // known already, a later move is the user's own and stays.
+    m_awaitingDecorations = frameGeometry().size() == size();
+    QTimer::singleShot(0, this, &QtFrameWindow::PlaceFrame);
+}
+
+void QtFrameWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    // Decorations arriving from the window manager move the client area: the frame, with its
+    // decorations now known, goes back to its place and size once.
+    if (m_awaitingDecorations && frameGeometry().size() != size()) {
+        m_awaitingDecorations = false;
+        PlaceFrame();
+    }
+}
+
+void QtFrameWindow::PlaceFrame() {
+    if (!m_wantedFrame.isNull() && !isMaximized() && !isMinimized() &&
+        frameGeometry() != m_wantedFrame)
+        SetFrameGeometry(m_wantedFrame.x(), m_wantedFrame.y(), m_wantedFrame.width(),
+                         m_wantedFrame.height());
+}
+
+void QtFrameWindow::RunCommand(unsigned id) {
+    if (!m_frame)
+        return;
+    m_frame->OnCmdMsg(id, CCmdTarget::kCommand, nullptr);
+    UpdateToolBar();  // the frame may be gone by now; UpdateToolBar checks
+}
+
+void QtFrameWindow::UpdateToolBar() {
+    if (m_toolBar)
+        UpdateActions(m_toolBar->actions());
+}
+
+void QtFrameWindow::UpdateMenu(QMenu* menu) {
+    UpdateActions(menu->actions());
+}
+
+// Asks the command route whether each action's command is enabled or checked.
+void QtFrameWindow::UpdateActions(const QList<QAction*>& actions) {
+    if (!m_frame)
+        return;
+    for (QAction* action : actions) {
+        const unsigned id = CommandIdOf(action);
+        if (!id)
+            continue;
+        CCmdUI ui(id);
+        UpdateCommandUI(*m_frame, ui);
+        action->setEnabled(ui.m_enabled);
+        action->setCheckable(ui.m_checked >= 0);
+        if (ui.m_checked >= 0)
+            action->setChecked(ui.m_checked);
+    }
+}
+
+int QtFrameWindow::OpenPreview(CView& view, const CPrintInfo& info) {
+    if (m_previewPanel)
+        return 0;
+    m_previewView = &view;
+    m_previewInfo = info;
+    auto* panel = new PreviewPanel(
+        SharedPrinter(),
+        [this](QPainter& painter) {
+            if (!m_previewView)
+                return;
+            const std::unique_ptr<QtDC> dc = PrintingDC(painter);
+            CPrintInfo pageInfo = m_previewInfo;
+            FrameworkTrace("print page");
+            m_previewView->OnPrint(dc.get(), &pageInfo);
+        },
+        m_stack);
+    connect(panel, &PreviewPanel::printRequested, this, [this] {
+        ClosePreview();
+        RunCommand(ID_FILE_PRINT);
+    });
+    connect(panel, &PreviewPanel::closeRequested, this, &QtFrameWindow::ClosePreview);
+    m_previewPanel = panel;
+    m_preview = panel->Preview();
+    m_stack->addWidget(m_previewPanel);
+    m_stack->setCurrentWidget(m_previewPanel);
+    if (m_toolBar)
+        m_toolBar->setEnabled(false);
+    if (menuWidget())
+        menuWidget()->setEnabled(false);
+    for (QAction* a : m_shortcuts) a->setEnabled(false);
+    m_preview->fitInView();
+    panel->FocusPage();
+    return 1;
+}
+
+void QtFrameWindow::ClosePreview() {
+    if (!m_previewPanel)
+        return;
+    m_stack->setCurrentWidget(m_viewWidget);
+    m_stack->removeWidget(m_previewPanel);
+    m_previewPanel->deleteLater();
+    m_previewPanel = nullptr;
+    m_preview = nullptr;
+    if (m_toolBar)
+        m_toolBar->setEnabled(true);
+    if (menuWidget())
+        menuWidget()->setEnabled(true);
+    for (QAction* a : m_shortcuts) a->setEnabled(true);
+    CView* view = m_previewView;
+    m_previewView = nullptr;
+    if (view)
+        view->EndPrintPreview();
+}
+
+void QtFrameWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    ClosePreview();
+    if (m_frame)
+        m_frame->OnClose();  // may destroy the frame and detach this window
+}
+
+void QtFrameWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void QtFrameWindow::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    event->acceptProposedAction();
+    for (const QUrl& url : urls) {
+        CWinApp* app = AfxGetApp();
+        if (!app || !m_frame || !url.isLocalFile())
+            continue;
+        app->OpenDocumentFile(url.toLocalFile().toUtf8().toStdString());
+    }
+}
+
+QtFramePeer::~QtFramePeer() {
+    if (m_window) {
+        m_window->Detach();
+        m_window->hide();
+        m_window->deleteLater();
+    }
+}
+
+void QtFramePeer::SetTitle(const std::string& title) {
+    if (m_window)
+        m_window->setWindowTitle(QString::fromUtf8(title.c_str()));
+}
+
+void QtFramePeer::SetIcon(const IconResource* icon) {
+    if (m_window && icon && icon->xpm)
+        m_window->setWindowIcon(QIcon(QPixmap(icon->xpm)));
+}
+
+void QtFramePeer::SetMenuBar(const MenuResource* menu) {
+    if (m_window)
+        m_window->BuildMenuBar(menu);
+}
+
+void QtFramePeer::SetAccelerators(const AcceleratorResource* keys) {
+    if (m_window)
+        m_window->BuildShortcuts(keys);
+}
+
+ViewHost* QtFramePeer::CreateViewWindow(CView& view) {
+    return m_window ? m_window->CreateView(view) : nullptr;
+}
+
+int QtFramePeer::CreateToolBar(CToolBar& bar) {
+    return m_window ? m_window->BuildToolBar(bar) : 0;
+}
+
+void QtFramePeer::ShowToolBar(int show) {
+    if (m_window && m_window->ToolBar())
+        m_window->ToolBar()->setVisible(show != 0);
+}
+
+void QtFramePeer::MoveWindow(int x, int y, int cx, int cy, int repaint) {
+    if (!m_window)
+        return;
+    m_window->SetFrameGeometry(x, y, cx, cy);
+    if (repaint)
+        m_window->update();
+}
+
+void QtFramePeer::ShowWindow(int cmdShow) {
+    if (m_window)
+        m_window->ShowState(cmdShow);
+}
+
+void QtFramePeer::UpdateWindow() {
+    if (m_window)
+        m_window->repaint();
+}
+
+void QtFramePeer::DragAcceptFiles(int accept) {
+    if (m_window)
+        m_window->setAcceptDrops(accept != 0);
+}
+
+void QtFramePeer::PostClose() {
+    if (m_window)
+        QMetaObject::invokeMethod(m_window, "close", Qt::QueuedConnection);
+}
+
+void QtFramePeer::Hide() {
+    if (m_window) {
+        m_window->ClosePreview();
+        m_window->hide();
+    }
+}

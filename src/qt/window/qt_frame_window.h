@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <vector>
+
+#include "framework/frame_wnd.h"
+#include "framework/view.h"
+
+class QAction;
+class QMenu;
+class QPrintPreviewWidget;
+class QStackedWidget;
+class QToolBar;
+class QtViewWidget;
+
+// The main window of a frame: menu bar, toolbar and shortcuts built from the frame's resources,
+// the view, and the print preview that takes the view's place.
+class QtFrameWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    QtFrameWindow(CFrameWnd& frame, Qt::WindowFlags flags);
+    ~QtFrameWindow() override;
+
+    // The frame is gone; the window only waits to be deleted.
+    void Detach();
+    CFrameWnd* Frame() const { return m_frame; }
+
+    void BuildMenuBar(const MenuResource* menu);
+    void BuildShortcuts(const AcceleratorResource* keys);
+    int BuildToolBar(CToolBar& bar);
+    QtViewWidget* CreateView(CView& view);
+    void SetFrameGeometry(int x, int y, int cx, int cy);
+    void ShowState(int cmdShow);
+
+    // Sends a command along the frame's route, then refreshes the toolbar.
+    void RunCommand(unsigned id);
+    // The enable and check state of every toolbar button, as the route says now.
+    void UpdateToolBar();
+    void UpdateMenu(QMenu* menu);
+
+    int OpenPreview(CView& view, const CPrintInfo& info);
+    void ClosePreview();
+    QPrintPreviewWidget* Preview() const { return m_preview; }
+
+    QToolBar* ToolBar() const { return m_toolBar; }
+    QtViewWidget* ViewWidget() const { return m_viewWidget; }
+    const std::vector<QAction*>& ShortcutActions() const { return m_shortcuts; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    void UpdateActions(const QList<QAction*>& actions);
+    QAction* CommandAction(const QString& text, unsigned id);
+    // Brings the frame, decorations included, to the place and size the frame asked for.
+    void PlaceFrame();
+
+    CFrameWnd* m_frame;
+    QStackedWidget* m_stack;
+    QtViewWidget* m_viewWidget = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    std::vector<QAction*> m_shortcuts;
+    QWidget* m_previewPanel = nullptr;
+    QPrintPreviewWidget* m_preview = nullptr;
+    CView* m_previewView = nullptr;
+    CPrintInfo m_previewInfo;
+    QRect m_wantedFrame;
+    bool m_awaitingDecorations = false;
+};
+
+// The frame's view of its window.
+class QtFramePeer : public FrameWindowPeer {
+public:
+    explicit QtFramePeer(QtFrameWindow* window) : m_window(window) {}
+    ~QtFramePeer() override;
+
+    QtFrameWindow* Window() const { return m_window; }
+
+    void SetTitle(const std::string& title) override;
+    void SetIcon(const IconResource* icon) override;
+    void SetMenuBar(const MenuResource* menu) override;
+    void SetAccelerators(const AcceleratorResource* keys) override;
+    ViewHost* CreateViewWindow(CView& view) override;
+    int CreateToolBar(CToolBar& bar) override;
+    void ShowToolBar(int show) override;
+    void MoveWindow(int x, int y, int cx, int cy, int repaint) override;
+    void ShowWindow(int cmdShow) override;
+    void UpdateWindow() override;
+    void DragAcceptFiles(int accept) override;
+    void PostClose() override;
+    void Hide() override;
+
+private:
+    QPointer<QtFrameWindow> m_window;
+};
+
+// The Qt window of a frame, or nullptr.
+QtFrameWindow* WindowOf(const CFrameWnd* frame);

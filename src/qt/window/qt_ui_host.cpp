@@ -1,0 +1,392 @@
+#include "qt/window/qt_ui_host.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <cstdio>
+
+#include "framework/dialog.h"
+#include "framework/frame_wnd.h"
+#include "framework/win_app.h"
+#include "os/program_options.h"
+#include "qt/draw/fonts.h"
+#include "qt/window/japanese_desktop.h"
+#include "qt/window/printer.h"
+#include "qt/window/qt_frame_window.h"
+#include "qt/window/session_end.h"
+#include "qt/window/template_edit.h"
+#include "qt/window/window_flags.h"
+#include "text/printable_name.h"
+#include "text/text.h"
+
+namespace {
+
+QString Utf8(const char* text) {
+    return QString::fromUtf8(text ? text : "");
+}
+QString Utf8(const std::string& text) {
+    return QString::fromUtf8(text.c_str());
+}
+
+// The dialog font: the template's face at its point size, converted for the screen.
+QFont DialogFont(const DialogTemplate& t) {
+    return ScreenPointFont(Utf8(t.faceName), t.pointSize);
+}
+
+QWidget* MakeControl(const DialogControl& c, CDialog& dialog, QDialog& box) {
+    switch (c.kind) {
+        case DialogControl::kIcon: {
+            auto* label = new QLabel(&box);
+            if (const IconResource* icon = FindIcon(TextToInt(c.text)))
+                label->setPixmap(QPixmap(icon->xpm));
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            return label;
+        }
+        case DialogControl::kStatic:
+        case DialogControl::kStaticNoPrefix: {
+            // "&&" shows one ampersand; a single one only marks a letter in a static text.
+            QString text = Utf8(c.text);
+            if (c.kind == DialogControl::kStatic)
+                text.replace(QLatin1String("&&"), QChar(0xE000))
+                    .remove(QLatin1Char('&'))
+                    .replace(QChar(0xE000), QLatin1Char('&'));
+            auto* label = new QLabel(text, &box);
+            label->setTextFormat(Qt::PlainText);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            return label;
+        }
+        case DialogControl::kCenteredText:
+        case DialogControl::kLeftTextVCentered: {
+            auto* label = new QLabel(Utf8(c.text), &box);
+            label->setTextFormat(Qt::PlainText);
+            label->setAlignment(c.kind == DialogControl::kCenteredText
+                                    ? Qt::AlignHCenter | Qt::AlignTop
+                                    : Qt::AlignLeft | Qt::AlignVCenter);
+            return label;
+        }
+        case DialogControl::kGroupBox:
+        case DialogControl::kCenteredGroupBox: {
+            auto* group = new QGroupBox(Utf8(c.text), &box);
+            group->setAlignment(c.kind == DialogControl::kCenteredGroupBox ? Qt::AlignHCenter
+                                                                           : Qt::AlignLeft);
+            group->setFocusPolicy(Qt::NoFocus);
+            // The frame's top line runs through the middle of the caption, which stands on it.
+            group->setStyleSheet(
+                QStringLiteral("QGroupBox { border: 1px solid palette(mid); margin-top: 0.5em; }"
+                               "QGroupBox::title { subcontrol-origin: margin; subcontrol-position:"
+                               " top %1; left: 0.5em; right: 0.5em; padding: 0 2px; }")
+                    .arg(c.kind == DialogControl::kCenteredGroupBox ? "center" : "left"));
+            return group;
+        }
+        case DialogControl::kEdit:
+            return new TemplateEdit(&box);
+        case DialogControl::kDefPushButton:
+        case DialogControl::kPushButton: {
+            auto* button = new QPushButton(Utf8(c.text), &box);
+            // A button that has the focus is the one Return presses; when the focus leaves it,
+            // the template's default button is again.
+            button->setAutoDefault(true);
+            button->setFocusPolicy(Qt::StrongFocus);
+            button->setDefault(c.kind == DialogControl::kDefPushButton);
+            const unsigned id = c.id;
+            QObject::connect(button, &QPushButton::clicked, &box, [&dialog, id] {
+                if (id == IDOK)
+                    dialog.OnOK();
+                else if (id == IDCANCEL)
+                    dialog.OnCancel();
+                else
+                    dialog.OnCmdMsg(id, CCmdTarget::kCommand, nullptr);
+            });
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+// A modal dialog whose close box and Escape key go to the dialog's OnCancel.
+class TemplateDialog : public QDialog {
+public:
+    TemplateDialog(CDialog& dialog, QWidget* owner) : QDialog(owner), m_dialog(dialog) {}
+    void reject() override {
+        if (m_ending)
+            QDialog::reject();
+        else
+            m_dialog.OnCancel();
+    }
+    void End(int result) {
+        m_ending = true;
+        done(result);
+        m_ending = false;
+    }
+
+private:
+    CDialog& m_dialog;
+    bool m_ending = false;
+};
+
+// The controls of a running template dialog, by id.
+class QtDialogControls : public DialogControls {
+public:
+    void Add(unsigned id, QWidget* w) { m_controls[id] = w; }
+    std::string GetText(unsigned id) override {
+        if (auto* edit = dynamic_cast<TemplateEdit*>(Find(id)))
+            return edit->Bytes();
+        if (auto* button = qobject_cast<QPushButton*>(Find(id)))
+            return button->text().toUtf8().toStdString();
+        return std::string();
+    }
+    void SetText(unsigned id, const std::string& text) override {
+        if (auto* edit = dynamic_cast<TemplateEdit*>(Find(id)))
+            edit->SetBytes(text);
+        else if (auto* button = qobject_cast<QPushButton*>(Find(id)))
+            button->setText(Utf8(text));
+    }
+    void SetLimit(unsigned id, int width) override {
+        if (auto* edit = dynamic_cast<TemplateEdit*>(Find(id)))
+            edit->SetWidthLimit(width);
+    }
+    void SetFocus(unsigned id) override {
+        if (QWidget* w = Find(id)) {
+            w->setFocus(Qt::OtherFocusReason);
+            if (auto* edit = qobject_cast<QLineEdit*>(w))
+                edit->selectAll();
+        }
+    }
+
+private:
+    QWidget* Find(unsigned id) const {
+        auto it = m_controls.find(id);
+        return it == m_controls.end() ? nullptr : it->second;
+    }
+    std::map<unsigned, QWidget*> m_controls;
+};
+
+}  // namespace
+
+QStringList FileDialogFilters(const std::string& filter) {
+    QStringList parts = Utf8(filter).split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts[i];
+        if (description.isEmpty())
+            break;
+        // Qt matches "*.*" only against names with a dot; every file is "*" here. Patterns are
+        // separated by semicolons in the filter text and by blanks in Qt's.
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& p : patterns) {
+            p = p.trimmed();
+            if (p == QLatin1String("*.*"))
+                p = QStringLiteral("*");
+        }
+        // The chooser shows the description alone (its details hidden), Qt matches the
+        // patterns in the trailing parentheses.
+        out << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                   QStringLiteral(")");
+    }
+    return out;
+}
+
+QtUiHost::QtUiHost() {
+    SetUiHost(this);
+    UseJapaneseDesktop();
+}
+
+QtUiHost::~QtUiHost() {
+    if (GetUiHost() == this)
+        SetUiHost(nullptr);
+}
+
+QWidget* QtUiHost::Owner() const {
+    if (!m_stack.empty())
+        return m_stack.back();
+    return WindowOf(AfxGetMainWnd());
+}
+
+std::unique_ptr<FrameWindowPeer> QtUiHost::CreateFrameWindow(CFrameWnd& frame,
+                                                             const CREATESTRUCT& cs) {
+    auto* window = new QtFrameWindow(frame, WindowFlagsForStyles(cs.style, cs.dwExStyle));
+    window->setWindowTitle(Utf8(cs.lpszName));
+    return std::make_unique<QtFramePeer>(window);
+}
+
+int QtUiHost::RunModalDialog(CDialog& dialog) {
+    const DialogTemplate* t = dialog.GetTemplate();
+    if (!t)
+        return -1;
+    QWidget* owner = dialog.GetParent() ? WindowOf(dialog.GetParent()) : Owner();
+    TemplateDialog box(dialog, owner);
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    box.setWindowTitle(Utf8(t->caption));
+    const QFont font = DialogFont(*t);
+    box.setFont(font);
+    const QFontMetrics metrics(font);
+    // The average width of the Latin letters, as dialog units have always been measured: the
+    // font's own average says little for a font made mostly of wide characters.
+    const int letters = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int cw = (letters / 26 + 1) / 2;
+    const int ch = metrics.height();
+    box.setFixedSize(DialogUnitsX(t->cx, cw), DialogUnitsY(t->cy, ch));
+    QtDialogControls controls;
+    QWidget* firstTabStop = nullptr;
+    QWidget* lastTabStop = nullptr;
+    for (std::size_t i = 0; i < t->controlCount; ++i) {
+        const DialogControl& c = t->controls[i];
+        QWidget* w = MakeControl(c, dialog, box);
+        if (!w)
+            continue;
+        w->setGeometry(DialogUnitsX(c.x, cw), DialogUnitsY(c.y, ch), DialogUnitsX(c.cx, cw),
+                       DialogUnitsY(c.cy, ch));
+        if (c.kind == DialogControl::kGroupBox || c.kind == DialogControl::kCenteredGroupBox)
+            w->lower();  // a frame behind the controls it surrounds, never over them
+        if (c.id != 0xFFFF) {
+            w->setObjectName(QString::number(c.id));
+            controls.Add(c.id, w);
+        }
+        if (IsTabStop(c.kind)) {
+            w->setAccessibleName(Utf8(AccessibleNameOf(*t, i)));
+            if (lastTabStop)
+                QWidget::setTabOrder(lastTabStop, w);
+            else
+                firstTabStop = w;
+            lastTabStop = w;
+        }
+    }
+    m_open[&dialog] = &box;
+    m_stack.push_back(&box);
+    dialog.AttachControls(&controls);
+    if (dialog.OnInitDialog() && firstTabStop)
+        firstTabStop->setFocus(Qt::TabFocusReason);
+    const int result = box.exec();
+    dialog.AttachControls(nullptr);
+    m_stack.pop_back();
+    m_open.erase(&dialog);
+    return result;
+}
+
+void QtUiHost::EndModalDialog(CDialog& dialog, int result) {
+    auto it = m_open.find(&dialog);
+    if (it != m_open.end())
+        static_cast<TemplateDialog*>(it->second)->End(result);
+}
+
+QDialog* QtUiHost::OpenDialog(const CDialog& dialog) const {
+    auto it = m_open.find(&dialog);
+    return it == m_open.end() ? nullptr : it->second;
+}
+
+int QtUiHost::ChooseFile(int open, const std::string& filter, const std::string& defaultExt,
+                         const std::string& initialFolder, const std::string& initialName,
+                         unsigned flags, std::string& path) {
+    QFileDialog chooser(Owner(), QString(), Utf8(initialFolder), QString());
+    ConfigureChooser(chooser, open, filter, defaultExt, flags);
+    if (!initialName.empty())
+        chooser.selectFile(Utf8(initialName));
+    for (;;) {
+        if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
+            return 0;
+        const QString chosen = chooser.selectedFiles().front();
+        // A name that is not there yet is taken once the user has said to create it; the
+        // chooser itself creates nothing.
+        if (open && (flags & OFN_CREATEPROMPT) && !QFileInfo::exists(chosen)) {
+            QMessageBox ask(
+                QMessageBox::Question, chooser.windowTitle(),
+                chosen + QString::fromUtf8("\nこのファイルは存在しません。\n作成しますか?"),
+                QMessageBox::Yes | QMessageBox::No, &chooser);
+            if (ask.exec() != QMessageBox::Yes)
+                continue;
+        }
+        path = chosen.toUtf8().toStdString();
+        return 1;
+    }
+}
+
+int QtUiHost::ChooseColor(COLORREF initial, COLORREF& chosen) {
+    QColorDialog chooser(
+        QColor(static_cast<int>(ColorRed(initial)), static_cast<int>(ColorGreen(initial)),
+               static_cast<int>(ColorBlue(initial))),
+        Owner());
+    if (chooser.exec() != QDialog::Accepted)
+        return 0;
+    const QColor c = chooser.selectedColor();
+    chosen = MakeColor(static_cast<unsigned>(c.red()), static_cast<unsigned>(c.green()),
+                       static_cast<unsigned>(c.blue()));
+    return 1;
+}
+
+void ConfigureChooser(QFileDialog& chooser, int open, const std::string& filter,
+                      const std::string& defaultExt, unsigned flags) {
+    // Qt's own chooser on every desktop: the same filters, suffix and prompts everywhere.
+    chooser.setOption(QFileDialog::DontUseNativeDialog, true);
+    chooser.setOption(QFileDialog::HideNameFilterDetails, true);
+    chooser.setWindowTitle(QString::fromUtf8(open ? "開く" : "名前を付けて保存"));
+    chooser.setNameFilters(FileDialogFilters(filter));
+    chooser.setDefaultSuffix(
+        Utf8(defaultExt.size() && defaultExt[0] == '.' ? defaultExt.substr(1) : defaultExt));
+    if (open) {
+        chooser.setAcceptMode(QFileDialog::AcceptOpen);
+        chooser.setFileMode((flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                        : QFileDialog::AnyFile);
+    } else {
+        // A name that does not exist yet is what a save is for, whatever the flags say.
+        chooser.setAcceptMode(QFileDialog::AcceptSave);
+        chooser.setFileMode(QFileDialog::AnyFile);
+        chooser.setOption(QFileDialog::DontConfirmOverwrite, !(flags & OFN_OVERWRITEPROMPT));
+    }
+}
+
+int QtUiHost::MessageBox(const std::string& text, const std::string& caption, unsigned type) {
+    // While the system ends the run nobody may be there to answer: the message goes to the
+    // log instead, and a question gets its cautious answer.
+    if (SessionEnd::Closing()) {
+        // Escaped as every name the program writes there: a file name in the text must not
+        // reach the terminal as control sequences.
+        std::fprintf(stderr, "qeltprint: %s: %s\n", PrintableName(caption).c_str(),
+                     PrintableName(text).c_str());
+        return (type & 0x0F) == MB_OKCANCEL ? IDCANCEL : IDOK;
+    }
+    QMessageBox box(Owner());
+    box.setText(Utf8(text));
+    box.setWindowTitle(Utf8(caption));
+    box.setIcon((type & 0xF0) == MB_ICONWARNING ? QMessageBox::Warning : QMessageBox::Information);
+    if ((type & 0x0F) == MB_OKCANCEL) {
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        return box.exec() == QMessageBox::Ok ? IDOK : IDCANCEL;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return IDOK;
+}
+
+void QtUiHost::PrinterSetup() {
+    QPrinter& printer = SharedPrinter();
+    QPrintDialog dialog(&printer, Owner());
+    dialog.setWindowTitle(QString::fromUtf8("ﾌﾟﾘﾝﾀの設定"));
+    // The choice is kept for later prints; this dialog prints nothing itself.
+    for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>())
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("OK"));
+    dialog.exec();
+    KeepPrinterResolution(printer);
+}
+
+void QtUiHost::ShowFailure(const std::string& text) {
+    QMessageBox::critical(Owner(), QStringLiteral("QeltPrint"), Utf8(text));
+}
+
+int QtUiHost::RunMessageLoop() {
+    return QApplication::exec();
+}
+
+void QtUiHost::QuitMessageLoop(int code) {
+    QCoreApplication::exit(code);
+}

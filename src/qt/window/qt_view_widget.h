@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QPainter>
+#include <QWidget>
+#include <memory>
+
+#include "framework/view.h"
+
+class QPrinter;
+class QtDC;
+class QtFrameWindow;
+
+// The window of a view: paints through the view's OnDraw, runs its print jobs on the shared
+// printer and opens its preview in the frame.
+class QtViewWidget : public QWidget, public ViewHost {
+    Q_OBJECT
+public:
+    QtViewWidget(CView& view, QtFrameWindow& frame);
+    ~QtViewWidget() override;
+
+    void Detach() { m_view = nullptr; }
+    CView* View() const { return m_view; }
+    // 1 when the last print job opened and closed its device.
+    int LastPrintOk() const { return m_lastPrintOk; }
+
+    void InvalidateView(int erase) override;
+    int PreparePrinting(CPrintInfo& info) override;
+    CDC* StartPrintDoc(const std::string& docName) override;
+    void StartPage(int page) override;
+    void EndPrintDoc() override;
+    int ShowPrintPreview(CView& view, const CPrintInfo& info) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // The view's accessible name and description on the widget.
+    void UpdateAccessibleText();
+
+    CView* m_view;
+    QtFrameWindow& m_frame;
+    QPainter m_printPainter;
+    std::unique_ptr<QtDC> m_printDC;
+    int m_firstPage = 1;
+    int m_lastPrintOk = 0;
+};
+
+// Runs the print dialog on printer; tests replace it. 1 when the user chose to print.
+using PrintDialogRunner = int (*)(QPrinter& printer, QWidget* parent);
+void SetPrintDialogRunner(PrintDialogRunner runner);

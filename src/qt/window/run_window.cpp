@@ -1,0 +1,135 @@
+#include <unistd.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/qelt_print_app.h"
+#include "document/qelt_print_doc.h"
+#include "framework/doc_template.h"
+#include "framework/frame_wnd.h"
+#include "program/program.h"
+#include "qt/window/qt_frame_window.h"
+#include "qt/window/qt_ui_host.h"
+#include "qt/window/qt_view_widget.h"
+#include "qt/window/session_end.h"
+#include "text/printable_name.h"
+
+namespace {
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    return (x && *x) || (wayland && *wayland) || (platform && *platform);
+}
+
+std::string EnvironmentText(const char* name) {
+    const char* value = std::getenv(name);
+    return std::string(name) + "=" + (value ? PrintableName(value) : std::string("(unset)"));
+}
+
+QtMessageHandler g_qtHandler = nullptr;
+struct HeldMessage {
+    QtMsgType type;
+    QString text;
+};
+std::vector<HeldMessage> g_held;
+
+// Qt gives up with a fatal message when its platform cannot be opened (no server at DISPLAY, a
+// missing Wayland socket, an unknown platform name). That is the user's display, not a fault of
+// the program: one line says which display was tried and why it failed, and the run ends with
+// the status of a run that cannot start. Qt's notes while opening are held back until then.
+void OnMessageWhileOpening(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtFatalMsg) {
+        g_held.push_back({type, message});
+        return;
+    }
+    std::string why;
+    for (const HeldMessage& m : g_held)
+        if (m.type != QtDebugMsg && m.type != QtInfoMsg)
+            why += PrintableName(m.text.toStdString()) + "; ";
+    std::fprintf(stderr,
+                 "qeltprint: the display cannot be opened (%s%s, %s, %s); qeltprint --export OUT "
+                 "renders the page without one\n",
+                 why.c_str(), EnvironmentText("DISPLAY").c_str(),
+                 EnvironmentText("WAYLAND_DISPLAY").c_str(),
+                 EnvironmentText("QT_QPA_PLATFORM").c_str());
+    std::fflush(stderr);
+    ::_exit(1);
+}
+
+// Makes the application object; a display that cannot be opened ends the run with status 1.
+class DisplayGuard {
+public:
+    DisplayGuard() { g_qtHandler = qInstallMessageHandler(OnMessageWhileOpening); }
+    // The display is open: Qt's notes go where they always go.
+    void Opened() {
+        qInstallMessageHandler(g_qtHandler);
+        for (const HeldMessage& m : g_held) qt_message_output(m.type, QMessageLogContext(), m.text);
+        g_held.clear();
+    }
+};
+
+}  // namespace
+
+int RunWindow(int argc, char** argv, const ProgramOptions&) {
+    if (!HasDisplay()) {
+        std::fprintf(stderr,
+                     "qeltprint: no display to open the window on; qeltprint --export OUT "
+                     "renders the page without one\n");
+        return 1;
+    }
+    DisplayGuard guard;
+    QApplication qtApp(argc, argv);
+    guard.Opened();
+    QApplication::setQuitOnLastWindowClosed(false);  // the frame's close ends the loop
+    QtUiHost host;
+    SessionEnd sessionEnd;
+    return theApp.RunApplication();
+}
+
+int RunDirectPrint(const ProgramOptions&) {
+    // Printing needs no screen; without a display the offscreen platform serves.
+    if (!HasDisplay())
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static char name[] = "qeltprint";
+    static char* args[] = {name, nullptr};
+    int argc = 1;
+    DisplayGuard guard;
+    QApplication qtApp(argc, args);
+    guard.Opened();
+    QApplication::setQuitOnLastWindowClosed(false);
+    QtUiHost host;
+    int printed = 0;
+    SetFrameworkTrace([&printed](const char* step) {
+        if (std::string(step) == "print page")
+            printed = 1;
+    });
+    // The command line says "--print": the framework prints and ends without a loop.
+    theApp.InitInstance();
+    int ok = 0;
+    if (CFrameWnd* main = AfxGetMainWnd())
+        if (QtFrameWindow* window = WindowOf(main))
+            ok = window->ViewWidget() && window->ViewWidget()->LastPrintOk();
+    // Like the export, a print run reads the settings and leaves their file as it found it.
+    if (CSingleDocTemplate* t = theApp.GetFirstDocTemplate())
+        if (auto* doc = dynamic_cast<CQeltPrintDoc*>(t->GetDocument()))
+            doc->m_saveSettingsOnClose = 0;
+    theApp.CloseAllDocuments();
+    theApp.ExitInstance();
+    SetFrameworkTrace(nullptr);
+    if (!printed || !ok) {
+        std::fprintf(stderr, "qeltprint: the page could not be printed\n");
+        return 1;
+    }
+    return 0;
+}
+
+extern "C" __attribute__((visibility("default"))) const WindowEntryPoints*
+QeltPrintWindowEntryPoints() {
+    static const WindowEntryPoints entries = {&RunWindow, &RunDirectPrint};
+    return &entries;
+}

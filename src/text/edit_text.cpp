@@ -1,0 +1,79 @@
+#include "text/edit_text.h"
+
+namespace {
+
+// The length in bytes of the well-formed UTF-8 sequence at text[i], and its code point; 1 and
+// no code point when the bytes there are not one.
+int SequenceAt(const std::string& text, std::size_t i, char32_t& code) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    int length;
+    char32_t min;
+    if (lead < 0x80) {
+        code = lead;
+        return 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, min = 0x80, code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, min = 0x800, code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, min = 0x10000, code = lead & 0x07;
+    } else {
+        code = 0xFFFD;
+        return 1;
+    }
+    if (i + length > text.size()) {
+        code = 0xFFFD;
+        return 1;
+    }
+    for (int k = 1; k < length; ++k) {
+        const unsigned char trail = static_cast<unsigned char>(text[i + k]);
+        if ((trail & 0xC0) != 0x80) {
+            code = 0xFFFD;
+            return 1;
+        }
+        code = (code << 6) | (trail & 0x3F);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        code = 0xFFFD;
+        return 1;
+    }
+    return length;
+}
+
+int WidthAt(const std::string& text, std::size_t i, int& length) {
+    char32_t code;
+    length = SequenceAt(text, i, code);
+    if (length == 1)
+        return 1;
+    return code >= 0xFF61 && code <= 0xFF9F ? 1 : 2;
+}
+
+}  // namespace
+
+int TextWidth(const std::string& text) {
+    int width = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        int length;
+        width += WidthAt(text, i, length);
+        i += length;
+    }
+    return width;
+}
+
+std::string CutToWidth(const std::string& text, int room) {
+    int width = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        int length;
+        const int w = WidthAt(text, i, length);
+        if (width + w > room)
+            break;
+        width += w;
+        i += length;
+    }
+    return text.substr(0, i);
+}
+
+std::string FirstLine(const std::string& text) {
+    return text.substr(0, text.find_first_of("\r\n\f\x1A"));
+}

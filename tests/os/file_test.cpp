@@ -1,0 +1,329 @@
+#include "os/file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "os/file_identity.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+class FileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(m_dir.Path().empty());
+        ClearFileFaults();
+    }
+    void TearDown() override { ClearFileFaults(); }
+    TempFolder m_dir;
+};
+
+TEST_F(FileTest, ReadWholeFileTakesEveryByte) {
+    const std::string bytes = std::string("a\0b\r\n\x1a\xff", 7) + std::string(100000, 'z');
+    ASSERT_EQ(WriteBytes(m_dir.File("f"), bytes), 1);
+    ASSERT_EQ(WriteBytes(m_dir.File("empty"), ""), 1);
+    FileImage image;
+    ASSERT_EQ(ReadWholeFile(m_dir.File("f"), image), 1);
+    EXPECT_EQ(std::string(image.Data(), image.Size()), bytes);
+    EXPECT_EQ(FileOpCount(FileOp::Read), 1);
+    ASSERT_EQ(ReadWholeFile(m_dir.File("empty"), image), 1);
+    EXPECT_EQ(image.Size(), 0u);
+    FileImage moved(std::move(image));
+    EXPECT_EQ(image.Data(), nullptr);
+    EXPECT_NE(moved.Data(), nullptr);
+}
+
+TEST_F(FileTest, ReadWholeFileRefusesWhatIsNoReadableFile) {
+    ASSERT_EQ(::mkfifo(m_dir.File("pipe").c_str(), 0600), 0);
+    ASSERT_EQ(WriteBytes(m_dir.File("f"), "data"), 1);
+    struct ReadCase {
+        const char* name;
+        std::string path;
+        FileOp fault;
+    };
+    const ReadCase cases[] = {
+        {"empty_path", "", FileOp::Count},
+        {"missing", m_dir.File("missing"), FileOp::Count},
+        {"folder", m_dir.Path(), FileOp::Count},
+        {"pipe_without_writer", m_dir.File("pipe"), FileOp::Count},
+        {"open_fails", m_dir.File("f"), FileOp::Open},
+        {"read_fails", m_dir.File("f"), FileOp::Read},
+        {"no_memory", m_dir.File("f"), FileOp::Alloc},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearFileFaults();
+        if (c.fault != FileOp::Count)
+            InjectFileFault(c.fault, 1);
+        FileImage image;
+        EXPECT_EQ(ReadWholeFile(c.path, image), 0);
+        EXPECT_EQ(image.Data(), nullptr);
+        EXPECT_EQ(image.Size(), 0u);
+    }
+}
+
+TEST_F(FileTest, WriterReplacesTheTargetOnlyAtCommit) {
+    struct Row {
+        const char* name;
+        bool unnamed;        // where the file system has unnamed temporary files
+        int namesWhileOpen;  // the folder's names while the new content is written
+    };
+    const Row rows[] = {{"unnamed temporary file", true, 1}, {"named temporary file", false, 2}};
+    const std::string target = m_dir.File("t.txt");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ClearFileFaults();
+        if (!row.unnamed)
+            InjectLastingFileFault(FileOp::UnnamedTemp);
+        ASSERT_EQ(WriteBytes(target, "old"), 1);
+        ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+        {
+            AtomicFileWriter w;
+            ASSERT_EQ(w.Create(target), 1);
+            EXPECT_EQ(w.Create(target), 0);  // already open
+            ASSERT_EQ(w.Write("new", 3), 1);
+            EXPECT_EQ(ReadBytes(target), "old");
+            EXPECT_EQ(m_dir.Names().size(), static_cast<std::size_t>(row.namesWhileOpen));
+        }
+        EXPECT_EQ(ReadBytes(target), "old");
+        EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"t.txt"});
+
+        AtomicFileWriter w;
+        ASSERT_EQ(w.Create(target), 1);
+        EXPECT_FALSE(w.WritesInPlace());
+        ASSERT_EQ(w.Write("new", 3), 1);
+        ASSERT_EQ(w.Commit(), 1);
+        EXPECT_EQ(w.GetError(), 0);
+        EXPECT_FALSE(w.IsOpen());
+        EXPECT_EQ(w.Commit(), 0);
+        EXPECT_EQ(ReadBytes(target), "new");
+        struct stat st;
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"t.txt"});
+    }
+}
+
+TEST_F(FileTest, WriterFollowsASymbolicLink) {
+    ASSERT_EQ(WriteBytes(m_dir.File("real.txt"), "old"), 1);
+    ASSERT_EQ(::symlink("real.txt", m_dir.File("link.txt").c_str()), 0);
+    AtomicFileWriter w;
+    ASSERT_EQ(w.Create(m_dir.File("link.txt")), 1);
+    ASSERT_EQ(w.Write("new", 3), 1);
+    ASSERT_EQ(w.Commit(), 1);
+    struct stat st;
+    ASSERT_EQ(::lstat(m_dir.File("link.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadBytes(m_dir.File("real.txt")), "new");
+}
+
+TEST_F(FileTest, WriterFailuresLeaveTheTargetAndNoTemporaryFile) {
+    const std::string target = m_dir.File("t.txt");
+    for (FileOp op : {FileOp::Write, FileOp::Flush, FileOp::Sync, FileOp::Rename}) {
+        SCOPED_TRACE(static_cast<int>(op));
+        ASSERT_EQ(WriteBytes(target, "old"), 1);
+        ClearFileFaults();
+        InjectFileFault(op, 1);
+        AtomicFileWriter w;
+        ASSERT_EQ(w.Create(target), 1);
+        EXPECT_EQ(w.Write("new", 3), op == FileOp::Write ? 0 : 1);
+        EXPECT_EQ(w.Commit(), 0);
+        EXPECT_EQ(ReadBytes(target), "old");
+        EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"t.txt"});
+    }
+    ASSERT_EQ(WriteBytes(m_dir.File("ro.txt"), "kept"), 1);
+    ASSERT_EQ(::chmod(m_dir.File("ro.txt").c_str(), 0444), 0);
+    AtomicFileWriter w;
+    for (const std::string& bad :
+         {std::string(), m_dir.Path(), m_dir.File("no/such"), m_dir.File("ro.txt")}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(w.Create(bad), 0);
+        EXPECT_FALSE(w.IsOpen());
+    }
+    EXPECT_EQ(ReadBytes(m_dir.File("ro.txt")), "kept");
+    EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{"ro.txt", "t.txt"}));
+}
+
+TEST_F(FileTest, FaultsHitTheNthCallAndCountsCountAttempts) {
+    const std::string target = m_dir.File("t.txt");
+    InjectFileFault(FileOp::Write, 2);
+    AtomicFileWriter w;
+    ASSERT_EQ(w.Create(target), 1);
+    EXPECT_EQ(w.Write("a", 1), 1);
+    EXPECT_EQ(w.Write("b", 1), 0);
+    EXPECT_EQ(w.Write("c", 1), 1);
+    EXPECT_EQ(FileOpCount(FileOp::Write), 3);
+    EXPECT_EQ(FileOpCount(FileOp::Open), 1);
+    w.Abort();
+    ClearFileFaults();
+    EXPECT_EQ(FileOpCount(FileOp::Write), 0);
+    EXPECT_EQ(m_dir.Names(), std::vector<std::string>{});
+}
+
+TEST_F(FileTest, TemporaryNamesStayWithinTheNameLimit) {
+    const std::string kanji = "\xE6\xB8\xAC";  // 3 bytes
+    struct Row {
+        const char* name;
+        std::string file;
+        long nameMax;
+        std::string stem;
+    };
+    const Row rows[] = {
+        {"short name", "data.csv", 255, ".data.csv."},
+        {"longest kept whole", std::string(247, 'n'), 255, "." + std::string(247, 'n') + "."},
+        {"one byte too long", std::string(248, 'n'), 255, "." + std::string(247, 'n') + "."},
+        {"255 bytes", std::string(255, 'n'), 255, "." + std::string(247, 'n') + "."},
+        // 247 bytes would end inside the 83rd character.
+        {"Japanese name",
+         [&] {
+             std::string f;
+             for (int i = 0; i < 85; ++i) f += kanji;
+             return f;
+         }(),
+         255,
+         [&] {
+             std::string f = ".";
+             for (int i = 0; i < 82; ++i) f += kanji;
+             return f + ".";
+         }()},
+        {"smaller name limit", "abcdefghij", 12, ".abcd."},
+        {"tiny name limit", "abcdefghij", 4, ".a."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(TemporaryNameStem(row.file, row.nameMax), row.stem);
+    }
+}
+
+// A hard-linked file is written in place: both names see the new content, and until Commit
+// neither sees a change; a writer dropped before Commit leaves it untouched.
+TEST_F(FileTest, HardLinkedFileIsWrittenInPlace) {
+    const std::string target = m_dir.File("t.txt");
+    ASSERT_EQ(WriteBytes(target, "old content"), 1);
+    ASSERT_EQ(::link(target.c_str(), m_dir.File("second.txt").c_str()), 0);
+    {
+        AtomicFileWriter w;
+        ASSERT_EQ(w.Create(target), 1);
+        EXPECT_TRUE(w.WritesInPlace());
+        ASSERT_EQ(w.Write("dropped", 7), 1);
+    }
+    EXPECT_EQ(ReadBytes(target), "old content");
+    AtomicFileWriter w;
+    ASSERT_EQ(w.Create(target), 1);
+    ASSERT_EQ(w.Write("new", 3), 1);
+    EXPECT_EQ(ReadBytes(target), "old content");
+    ASSERT_EQ(w.Commit(), 1);
+    EXPECT_EQ(ReadBytes(target), "new");
+    EXPECT_EQ(ReadBytes(m_dir.File("second.txt")), "new");
+    EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{"second.txt", "t.txt"}));
+}
+
+// A new file gets the mode the user's umask gives new files; a replaced one keeps its own, a
+// private one staying private all through the save. Both kinds of temporary file.
+TEST_F(FileTest, SavedFilesHaveTheModeOfNewFilesOrKeepTheirOwn) {
+    const mode_t umaskBefore = ::umask(027);
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named temporary file" : "unnamed temporary file");
+        ClearFileFaults();
+        if (named)
+            InjectLastingFileFault(FileOp::UnnamedTemp);
+        struct Row {
+            const char* name;
+            int oldMode;  // -1: no file yet
+            mode_t expected;
+        };
+        const Row rows[] = {
+            {"new", -1, 0640},
+            {"private", 0600, 0600},
+            {"shared", 0664, 0664},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            const std::string target = m_dir.File(std::string(row.name) + (named ? ".n" : ".u"));
+            if (row.oldMode >= 0) {
+                ASSERT_EQ(WriteBytes(target, "old"), 1);
+                ASSERT_EQ(::chmod(target.c_str(), static_cast<mode_t>(row.oldMode)), 0);
+            }
+            AtomicFileWriter w;
+            ASSERT_EQ(w.Create(target), 1);
+            ASSERT_EQ(w.Write("new", 3), 1);
+            ASSERT_EQ(w.Commit(), 1);
+            struct stat st;
+            ASSERT_EQ(::stat(target.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, row.expected);
+            EXPECT_EQ(ReadBytes(target), "new");
+        }
+    }
+    ::umask(umaskBefore);
+}
+
+int g_handled = 0;
+void CountSignal(int) {
+    ++g_handled;
+}
+
+// A program that handles a terminating signal itself goes on after it, so its handler runs and
+// the save goes on too; one that ignores it ignores it. Afterwards the handler is its own again.
+TEST_F(FileTest, OwnSignalHandlersArePassedOnDuringASave) {
+    const std::string target = m_dir.File("t.txt");
+    ASSERT_EQ(WriteBytes(target, "old"), 1);
+    InjectLastingFileFault(FileOp::UnnamedTemp);  // a name that the signal could remove
+    struct sigaction own = {}, ignore = {}, before[2];
+    own.sa_handler = CountSignal;
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGTERM, &own, &before[0]), 0);
+    ASSERT_EQ(::sigaction(SIGHUP, &ignore, &before[1]), 0);
+    g_handled = 0;
+    AtomicFileWriter w;
+    ASSERT_EQ(w.Create(target), 1);
+    ASSERT_EQ(w.Write("new", 3), 1);
+    ::raise(SIGTERM);
+    ::raise(SIGHUP);
+    EXPECT_EQ(g_handled, 1);
+    EXPECT_EQ(m_dir.Names().size(), 2u);  // the temporary file is still there
+    ASSERT_EQ(w.Commit(), 1);
+    EXPECT_EQ(ReadBytes(target), "new");
+    struct sigaction now;
+    ASSERT_EQ(::sigaction(SIGTERM, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, CountSignal);
+    ::sigaction(SIGTERM, &before[0], nullptr);
+    ::sigaction(SIGHUP, &before[1], nullptr);
+}
+
+// A name relative to the current folder, as a user types it on the command line: a link that
+// points to a file still to come is that file, and is followed from the link's own folder.
+TEST_F(FileTest, SameFileThroughARelativeLinkInTheCurrentFolder) {
+    char* before = ::getcwd(nullptr, 0);
+    ASSERT_NE(before, nullptr);
+    ASSERT_EQ(::chdir(m_dir.Path().c_str()), 0);
+    ASSERT_EQ(::symlink("target.csv", "out.csv"), 0);
+    ASSERT_EQ(::symlink("elsewhere.csv", "other.csv"), 0);
+    ASSERT_EQ(WriteBytes(".elsewhere.csv", "a file of another name"), 1);
+    struct Row {
+        const char* name;
+        std::string a, b;
+        bool same;
+    };
+    const Row rows[] = {
+        {"dangling link and its target", "out.csv", "target.csv", true},
+        {"the target by its full path", "out.csv", m_dir.File("target.csv"), true},
+        {"the link by another spelling", "./out.csv", "target.csv", true},
+        {"a link to another name", "other.csv", "target.csv", false},
+        {"a dot-file of the target's name", "other.csv", ".elsewhere.csv", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(IsSameFile(row.a, row.b), row.same);
+        EXPECT_EQ(IsSameFile(row.b, row.a), row.same);
+    }
+    ASSERT_EQ(::chdir(before), 0);
+    std::free(before);
+}
+
+}  // namespace

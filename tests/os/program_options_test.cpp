@@ -1,0 +1,173 @@
+#include "os/program_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Mode = ProgramOptions::Mode;
+
+TEST(ProgramOptions, WindowRunsTakeWhatTheWindowTakes) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"-D"},
+        {"-d"},
+        {"- D"},
+        {"-D "},
+        {"-", "D"},
+        {"-DX"},
+        {"-x"},
+        {"--unknown"},
+        {"a.csv"},
+        {"a.csv", "b.csv"},
+        {"--layout", "screen"},
+        {"/D"},
+        {"--", "--export"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        ProgramOptions options;
+        std::string error;
+        ASSERT_EQ(ParseProgramOptions(args, options, error), 1) << error;
+        EXPECT_EQ(options.mode, ProgramOptions::kWindow);
+        EXPECT_EQ(options.args, args);
+    }
+}
+
+TEST(ProgramOptions, StrictRunsReadGnuStyle) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        Mode mode;
+        const char* output;
+        const char* layout;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"export",
+         {"--export", "o.png", "m.csv"},
+         ProgramOptions::kExport,
+         "o.png",
+         "print",
+         {"m.csv"}},
+        {"export with =",
+         {"--export=o.svg", "m.csv"},
+         ProgramOptions::kExport,
+         "o.svg",
+         "print",
+         {"m.csv"}},
+        {"file first",
+         {"m.csv", "--export", "o.png"},
+         ProgramOptions::kExport,
+         "o.png",
+         "print",
+         {"m.csv"}},
+        {"no file", {"--export", "o.png"}, ProgramOptions::kExport, "o.png", "print", {}},
+        {"empty file is a file",
+         {"--export", "o.png", ""},
+         ProgramOptions::kExport,
+         "o.png",
+         "print",
+         {""}},
+        {"layout with =",
+         {"--layout=screen", "--export", "o.png"},
+         ProgramOptions::kExport,
+         "o.png",
+         "screen",
+         {}},
+        {"output that begins with a dash",
+         {"--export", "-o.png"},
+         ProgramOptions::kExport,
+         "-o.png",
+         "print",
+         {}},
+        {"-- ends the options",
+         {"--export", "o.png", "--", "-D"},
+         ProgramOptions::kExport,
+         "o.png",
+         "print",
+         {"-D"}},
+        {"a dash alone is a file",
+         {"--export", "o.png", "-"},
+         ProgramOptions::kExport,
+         "o.png",
+         "print",
+         {"-"}},
+        {"several files",
+         {"--export", "o.pdf", "a.csv", "--", "-b.csv"},
+         ProgramOptions::kExport,
+         "o.pdf",
+         "print",
+         {"a.csv", "-b.csv"}},
+        {"-p after -- is a file",
+         {"--print", "--", "-p"},
+         ProgramOptions::kPrint,
+         "",
+         "print",
+         {"-p"}},
+        {"print", {"--print", "m.csv"}, ProgramOptions::kPrint, "", "print", {"m.csv"}},
+        {"the framework's print switch",
+         {"-p", "m.csv"},
+         ProgramOptions::kPrint,
+         "",
+         "print",
+         {"m.csv"}},
+        {"help wins", {"--export", "o.png", "--help"}, ProgramOptions::kHelp, "o.png", "print", {}},
+        {"version", {"--version"}, ProgramOptions::kVersion, "", "print", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramOptions options;
+        std::string error;
+        ASSERT_EQ(ParseProgramOptions(c.args, options, error), 1) << error;
+        EXPECT_EQ(options.mode, c.mode);
+        EXPECT_EQ(options.output, c.output);
+        EXPECT_EQ(options.layout, c.layout);
+        EXPECT_EQ(options.files, c.files);
+        EXPECT_EQ(options.file, c.files.empty() ? "" : c.files.front());
+    }
+}
+
+TEST(ProgramOptions, MisuseOfAStrictRunIsOneLine) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"-D is no export option", {"--export", "o.png", "-D"}, "unrecognized option '-D'"},
+        {"unknown option", {"--print", "-x"}, "unrecognized option '-x'"},
+        {"escape in an option", {"--print", "-\x1b[2J"}, "unrecognized option '-\\x1b[2J'"},
+        {"missing output", {"--export"}, "option '--export' requires an argument"},
+        {"missing layout",
+         {"--export", "o.png", "--layout"},
+         "option '--layout' requires an argument"},
+        {"bad layout",
+         {"--export", "o.png", "--layout", "wide"},
+         "--layout takes print or screen, not 'wide'"},
+        {"layout without export", {"--print", "--layout", "screen"}, "--layout goes with --export"},
+        {"print with a value", {"--print=yes"}, "option '--print' doesn't allow an argument"},
+        {"version with a value", {"--version=2"}, "option '--version' doesn't allow an argument"},
+        {"help with a value", {"--help=all"}, "option '--help' doesn't allow an argument"},
+        {"two outputs", {"--export", "a.png", "--export=b.png"}, "only one --export may be given"},
+        {"print and export",
+         {"--print", "--export", "o.png"},
+         "--print and --export cannot be combined"},
+        {"two files to print", {"--print", "a.csv", "b.csv"}, "only one FILE may be given"},
+        {"bad format",
+         {"--export", "out/", "--format=gif"},
+         "--format takes pdf, png or svg, not 'gif'"},
+        {"format without export", {"--print", "--format", "png"}, "--format goes with --export"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramOptions options;
+        std::string error;
+        EXPECT_EQ(ParseProgramOptions(c.args, options, error), 0);
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,617 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <QString>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string err;
+};
+
+// A private copy of the built program, so its settings file and its default QELT output file
+// belong to the test alone.
+class ExportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(m_dir.Path().empty());
+        ASSERT_EQ(CopyProgramInto(m_dir.Path()), 1);
+    }
+
+    std::string Program() const { return m_dir.File("qeltprint"); }
+    std::string Ini() const { return m_dir.File("qeltprint.ini"); }
+
+    // Runs the program without a display: no platform, no X or Wayland display in its
+    // environment, so it has to choose the offscreen platform itself.
+    Outcome Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+        const ProgramRun run = RunProgram(Program(), args, env);
+        EXPECT_NE(run.status, -1) << "the program could not be started";
+        return Outcome{run.status, run.err};
+    }
+
+    // 251 lines of a sweep; tail lines (date, comments) make it a saved data file.
+    void WriteData(const std::string& path, int lines = 251,
+                   const std::vector<std::string>& tail = {}) {
+        std::string bytes;
+        for (int k = 0; k < lines; ++k)
+            bytes += std::to_string(1000 + 40 * k) + "," + std::to_string(-20 - k % 30) + "\r\n";
+        for (const std::string& t : tail) bytes += t + "\r\n";
+        ASSERT_EQ(WriteBytes(path, bytes), 1);
+    }
+
+    bool Exists(const std::string& path) const {
+        struct stat st;
+        return ::stat(path.c_str(), &st) == 0;
+    }
+
+    TempFolder m_dir;
+};
+
+// A real XML parser's verdict on a whole document.
+::testing::AssertionResult WellFormedXml(const std::string& bytes) {
+    QXmlStreamReader reader(QByteArray::fromStdString(bytes));
+    while (!reader.atEnd()) reader.readNext();
+    if (reader.hasError())
+        return ::testing::AssertionFailure()
+               << reader.errorString().toStdString() << " at line " << reader.lineNumber();
+    return ::testing::AssertionSuccess();
+}
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::string::size_type at = text.find(what); at != std::string::npos;
+         at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+TEST_F(ExportTest, PdfIsOneA4Page) {
+    WriteData(m_dir.File("m.csv"));
+    const Outcome r = Run({"--export", m_dir.File("out.pdf"), m_dir.File("m.csv")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string pdf = ReadBytes(m_dir.File("out.pdf"));
+    EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(Count(pdf, "/Type /Page") - Count(pdf, "/Type /Pages"), 1);
+    // A4 is 595.28 x 841.89 points.
+    const std::string::size_type box = pdf.find("/MediaBox");
+    ASSERT_NE(box, std::string::npos);
+    double x0 = -1, y0 = -1, x1 = 0, y1 = 0;
+    ASSERT_EQ(std::sscanf(pdf.c_str() + box, "/MediaBox [%lf %lf %lf %lf]", &x0, &y0, &x1, &y1), 4);
+    EXPECT_EQ(x0, 0);
+    EXPECT_EQ(y0, 0);
+    EXPECT_NEAR(x1, 595.28, 0.5);
+    EXPECT_NEAR(y1, 841.89, 0.5);
+}
+
+TEST_F(ExportTest, PngIsThePageAt300Dpi) {
+    WriteData(m_dir.File("m.csv"));
+    const Outcome r = Run({"--export", m_dir.File("out.png"), m_dir.File("m.csv")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    QImage image;
+    ASSERT_TRUE(image.load(QString::fromStdString(m_dir.File("out.png"))));
+    EXPECT_EQ(image.width(), 2480);
+    EXPECT_EQ(image.height(), 3508);
+    EXPECT_NEAR(image.dotsPerMeterX(), 11811, 1);
+    EXPECT_NEAR(image.dotsPerMeterY(), 11811, 1);
+    // The default frame, 2 units wide, tripled on the page, along the bottom of the grid.
+    EXPECT_EQ(image.pixel(1200, 2400), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(1200, 2397), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(1200, 2404), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(10, 10), qRgb(255, 255, 255));
+}
+
+TEST_F(ExportTest, ScreenLayoutIsTheWindowPicture) {
+    WriteData(m_dir.File("m.csv"));
+    const Outcome r =
+        Run({"--export", m_dir.File("out.png"), "--layout", "screen", m_dir.File("m.csv")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    QImage image;
+    ASSERT_TRUE(image.load(QString::fromStdString(m_dir.File("out.png"))));
+    EXPECT_EQ(image.size(), QSize(430, 500));
+    EXPECT_EQ(image.pixel(200, 370), qRgb(0, 0, 0)) << "the frame's bottom";
+    EXPECT_EQ(image.pixel(140, 300), qRgb(0, 0, 0)) << "a grid column";
+    EXPECT_EQ(image.pixel(425, 495), qRgb(255, 255, 255));
+
+    const Outcome svg =
+        Run({"--export", m_dir.File("out.svg"), "--layout", "screen", m_dir.File("m.csv")});
+    ASSERT_EQ(svg.status, 0) << svg.err;
+    const std::string bytes = ReadBytes(m_dir.File("out.svg"));
+    EXPECT_NE(bytes.find("viewBox=\"0 0 430 500\""), std::string::npos);
+    EXPECT_TRUE(WellFormedXml(bytes));
+}
+
+TEST_F(ExportTest, SvgCarriesTheSettingsAndTheFilesTexts) {
+    // A settings file with its own title; the export must leave it byte for byte.
+    std::string ini = "Qelt Print Data V1.001\r\n";
+    for (int i = 0; i < 5; ++i) ini += "0\r\n1\r\n";
+    ini += m_dir.File("qelt_data.csv") + "\r\nTitle From Settings\r\n" + m_dir.Path() + "\r\n";
+    ASSERT_EQ(WriteBytes(Ini(), ini), 1);
+    WriteData(m_dir.File("saved.csv"), 251,
+              {"1999-12-31  23:59", "Comment One", "Second", "third"});
+    const Outcome r = Run({"--export", m_dir.File("out.svg"), m_dir.File("saved.csv")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string svg = ReadBytes(m_dir.File("out.svg"));
+    EXPECT_TRUE(WellFormedXml(svg));
+    EXPECT_NE(svg.find("viewBox=\"0 0 2480 3508\""), std::string::npos);
+    for (const char* text : {"Title From Settings", "1999-12-31  23:59", "Comment One", "third",
+                             "10db/div", "Hz/div", "saved.csv"})
+        EXPECT_NE(svg.find(text), std::string::npos) << text;
+    EXPECT_EQ(ReadBytes(Ini()), ini);
+}
+
+TEST_F(ExportTest, WithoutFileTheConfiguredDataAreNewData) {
+    WriteData(m_dir.File("qelt_data.csv"));
+    const Outcome r = Run({"--export", m_dir.File("out.svg")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string svg = ReadBytes(m_dir.File("out.svg"));
+    EXPECT_TRUE(WellFormedXml(svg));
+    EXPECT_NE(svg.find("New Data"), std::string::npos);
+    EXPECT_NE(svg.find("10db/div"), std::string::npos);
+    EXPECT_FALSE(Exists(Ini())) << "the settings file is never written";
+}
+
+// Without FILE and without a QELT output file that imports there is no measurement to export:
+// the run fails as a missing FILE does, and writes nothing.
+TEST_F(ExportTest, WithoutFileAndWithoutConfiguredDataNothingIsWritten) {
+    WriteData(m_dir.File("short.csv"), 20);
+    struct Case {
+        const char* name;
+        const char* dataFile;  // made as a short file when it is "short.csv"
+        const char* reason;
+    };
+    const Case cases[] = {{"missing", "qelt_data.csv", "no such file"},
+                          {"short", "short.csv", "data line 21 is missing or empty"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string ini = "Qelt Print Data V1.001\r\n";
+        for (int i = 0; i < 5; ++i) ini += "0\r\n1\r\n";
+        ini += m_dir.File(c.dataFile) + "\r\nT\r\n" + m_dir.Path() + "\r\n";
+        ASSERT_EQ(WriteBytes(Ini(), ini), 1);
+        const Outcome r = Run({"--export", m_dir.File("out.svg")});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "qeltprint: " + m_dir.File(c.dataFile) + ": " + c.reason +
+                             " (the QELT output file of the settings)\n");
+        EXPECT_FALSE(Exists(m_dir.File("out.svg")));
+        EXPECT_EQ(ReadBytes(Ini()), ini);
+    }
+}
+
+TEST_F(ExportTest, DirectPrintLeavesTheSettingsFileAlone) {
+    // Whether a printer answers or not, the settings are read and never written.
+    WriteData(m_dir.File("qelt_data.csv"));
+    Run({"--print"});
+    EXPECT_FALSE(Exists(Ini()));
+    const std::string ini = "Qelt Print Data V1.001\r\n";
+    ASSERT_EQ(WriteBytes(Ini(), ini), 1);
+    Run({"--print"});
+    EXPECT_EQ(ReadBytes(Ini()), ini);
+}
+
+// Texts from the files reach the picture whatever bytes they hold; what XML cannot hold is left
+// out and the rest of the text stays.
+TEST_F(ExportTest, SvgIsWellFormedWhateverTheTextsHold) {
+    // Form feed and Ctrl+Z end a line of a text file; they come in through the file name.
+    std::string controls;
+    for (int c = 1; c < 0x20; ++c)
+        if (c != '\t' && c != '\n' && c != '\r' && c != 0x0C && c != 0x1A)
+            controls += static_cast<char>(c);
+    struct Case {
+        const char* name;
+        std::string title, date, comment, fileName;
+    };
+    const Case cases[] = {
+        {"controls in the comment", "T", "2003-7-5  9:05", "Before" + controls + "After", "m.csv"},
+        {"U+FFFE and U+FFFF in the date", "T", "2003\xef\xbf\xbe-7-5\xef\xbf\xbf", "Before After",
+         "m.csv"},
+        {"escape in the title", "Before\x1b[31mAfter", "2003-7-5", "c", "m.csv"},
+        {"controls in the file name", "T", "2003-7-5", "c",
+         "Before\x01\x0c\x1a\x1b\x7f"
+         "After.csv"},
+        {"bytes that are no UTF-8",
+         "Before\xff\xfe\x80"
+         "After",
+         "2003-7-5", "c", "m.csv"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string ini = "Qelt Print Data V1.001\r\n";
+        for (int i = 0; i < 5; ++i) ini += "0\r\n1\r\n";
+        ini += m_dir.File("qelt_data.csv") + "\r\n" + c.title + "\r\n" + m_dir.Path() + "\r\n";
+        ASSERT_EQ(WriteBytes(Ini(), ini), 1);
+        const std::string data = m_dir.File(c.fileName);
+        WriteData(data, 251, {c.date, c.comment, "", ""});
+        const std::string out = m_dir.File("out" + std::to_string(n++) + ".svg");
+        for (const char* layout : {"print", "screen"}) {
+            SCOPED_TRACE(layout);
+            const Outcome r = Run({"--export", out, "--layout", layout, data});
+            ASSERT_EQ(r.status, 0) << r.err;
+            const std::string svg = ReadBytes(out);
+            EXPECT_TRUE(WellFormedXml(svg));
+            EXPECT_NE(svg.find("Before"), std::string::npos);
+            EXPECT_NE(svg.find("After"), std::string::npos);
+        }
+        ::unlink(data.c_str());
+    }
+}
+
+// The picture never takes the place of its own input, of the QELT output file or of the
+// settings, however the output is spelled or linked; every such file stays as it was.
+TEST_F(ExportTest, OutputThatWouldReplaceAnInputIsRefused) {
+    using Prepare = std::function<void(const TempFolder&)>;
+    const auto link = [](const char* target, const char* name) -> Prepare {
+        return [=](const TempFolder& d) { ASSERT_EQ(::symlink(target, d.File(name).c_str()), 0); };
+    };
+    struct Case {
+        const char* name;
+        const char* out;
+        const char* file;  // FILE, "" for none
+        const char* qelt;  // the QELT output file of the settings, made when qeltExists
+        bool qeltExists;
+        Prepare prepare;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"FILE itself", "m.svg", "m.svg", "qelt.csv", true, nullptr, "the same file as FILE"},
+        {"FILE by another spelling", "sub/../m.svg", "./m.svg", "qelt.csv", true,
+         [](const TempFolder& d) { ASSERT_EQ(::mkdir(d.File("sub").c_str(), 0755), 0); },
+         "the same file as FILE"},
+        {"a link to FILE", "link.png", "m.svg", "qelt.csv", true, link("m.svg", "link.png"),
+         "the same file as FILE"},
+        {"a hard link to FILE", "hard.png", "m.svg", "qelt.csv", true,
+         [](const TempFolder& d) {
+             ASSERT_EQ(::link(d.File("m.svg").c_str(), d.File("hard.png").c_str()), 0);
+         },
+         "the same file as FILE"},
+        {"the QELT output file", "qelt.png", "m.svg", "qelt.png", true, nullptr,
+         "the QELT output file of the settings"},
+        {"the QELT output file without FILE", "qelt.png", "", "qelt.png", true, nullptr,
+         "the QELT output file of the settings"},
+        {"a chain of links to a QELT output file still to come", "a.pdf", "m.svg", "new/q.png",
+         false,
+         [](const TempFolder& d) {
+             ASSERT_EQ(::mkdir(d.File("new").c_str(), 0755), 0);
+             ASSERT_EQ(::symlink("b.pdf", d.File("a.pdf").c_str()), 0);
+             ASSERT_EQ(::symlink(d.File("new/q.png").c_str(), d.File("b.pdf").c_str()), 0);
+         },
+         "the QELT output file of the settings"},
+        {"a link to the settings file", "ini.svg", "m.svg", "qelt.csv", true,
+         link("qeltprint.ini", "ini.svg"), "the settings file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : m_dir.Names()) {
+            if (name != "qeltprint" && name != "qeltprint-window.so") {
+                ASSERT_EQ(std::system(("rm -rf '" + m_dir.File(name) + "'").c_str()), 0);
+            }
+        }
+        std::string ini = "Qelt Print Data V1.001\r\n";
+        for (int i = 0; i < 5; ++i) ini += "0\r\n1\r\n";
+        ini += m_dir.File(c.qelt) + "\r\nT\r\n" + m_dir.Path() + "\r\n";
+        ASSERT_EQ(WriteBytes(Ini(), ini), 1);
+        WriteData(m_dir.File("m.svg"));
+        if (c.qeltExists)
+            WriteData(m_dir.File(c.qelt));
+        if (c.prepare)
+            c.prepare(m_dir);
+        const std::vector<std::string> before = m_dir.Names();
+        const std::string data = ReadBytes(m_dir.File("m.svg"));
+        std::vector<std::string> args = {"--export", m_dir.File(c.out)};
+        if (*c.file)
+            args.push_back(m_dir.File(c.file));
+        const Outcome r = Run(args);
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.err, "qeltprint: " + m_dir.File(c.out) + ": is " + c.reason +
+                             "; it is not replaced\n");
+        EXPECT_EQ(ReadBytes(m_dir.File("m.svg")), data);
+        EXPECT_EQ(ReadBytes(Ini()), ini);
+        EXPECT_EQ(m_dir.Names(), before);
+        EXPECT_FALSE(Exists(m_dir.File("new/q.png")));
+    }
+    // A settings file that does not exist yet is refused through a link as well.
+    ASSERT_EQ(::unlink(Ini().c_str()), 0);
+    const Outcome r = Run({"--export", m_dir.File("ini.svg"), m_dir.File("m.svg")});
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_FALSE(Exists(Ini()));
+}
+
+// A quote in the program's folder is part of the folder: the settings and the QELT output
+// file are the ones beside the program, never a file of the parent folder cut at the quote.
+TEST_F(ExportTest, ProgramFolderWithAQuote) {
+    const std::string folder = m_dir.File("lab\"2/");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string program = folder + "qeltprint";
+    ASSERT_EQ(WriteBytes(program, ReadBytes(Program())), 1);
+    ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+    const auto settings = [](const std::string& dataPath, const char* title) {
+        std::string ini = "Qelt Print Data V1.001\r\n";
+        for (int i = 0; i < 5; ++i) ini += "0\r\n1\r\n";
+        return ini + dataPath + "\r\n" + title + "\r\n/\r\n";
+    };
+    const std::string decoy = settings(m_dir.File("m.csv"), "Decoy Title");
+    ASSERT_EQ(WriteBytes(m_dir.File("lab.ini"), decoy), 1);
+    ASSERT_EQ(WriteBytes(folder + "qeltprint.ini", settings(folder + "qelt_data.csv", "Own Title")),
+              1);
+    WriteData(folder + "qelt_data.csv");
+    WriteData(m_dir.File("m.csv"), 10);
+
+    const ProgramRun r = RunProgram(program, {"--export", folder + "out.svg"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string svg = ReadBytes(folder + "out.svg");
+    EXPECT_TRUE(WellFormedXml(svg));
+    EXPECT_NE(svg.find("Own Title"), std::string::npos);
+    EXPECT_EQ(svg.find("Decoy Title"), std::string::npos);
+    EXPECT_EQ(ReadBytes(m_dir.File("lab.ini")), decoy);
+}
+
+TEST_F(ExportTest, FileThatCannotBeImported) {
+    WriteData(m_dir.File("short.csv"), 100);
+    ASSERT_EQ(WriteBytes(m_dir.File("hole.csv"), "1,1\r\n2,2\r\n\r\n4,4\r\n"), 1);
+    ASSERT_EQ(::mkdir(m_dir.File("folder.csv").c_str(), 0755), 0);
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing", "absent.csv", "no such file"},
+        {"folder", "folder.csv", "cannot be read"},
+        {"short", "short.csv", "data line 101 is missing or empty"},
+        {"empty_line", "hole.csv", "data line 3 is missing or empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* out : {"out.png", "old.pdf"}) {
+            if (std::string(out) == "old.pdf") {
+                ASSERT_EQ(WriteBytes(m_dir.File(out), "old"), 1);
+            }
+            const Outcome r = Run({"--export", m_dir.File(out), m_dir.File(c.file)});
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.err, "qeltprint: " + m_dir.File(c.file) + ": " + c.reason + "\n");
+            if (std::string(out) == "old.pdf") {
+                EXPECT_EQ(ReadBytes(m_dir.File(out)), "old") << "an old output stays";
+            } else {
+                EXPECT_FALSE(Exists(m_dir.File(out)));
+            }
+        }
+    }
+    EXPECT_FALSE(Exists(Ini()));
+}
+
+TEST_F(ExportTest, BadArgumentsAndUnwritableOutput) {
+    WriteData(m_dir.File("m.csv"));
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        const char* out;  // must not appear
+    };
+    const Case cases[] = {
+        {"unknown_extension", {"--export", "out.txt", "m.csv"}, 1, "out.txt"},
+        {"no_extension", {"--export", "out", "m.csv"}, 1, "out"},
+        {"bad_layout", {"--export", "out.png", "--layout", "wide", "m.csv"}, 1, "out.png"},
+        {"screen_pdf", {"--export", "out.pdf", "--layout", "screen", "m.csv"}, 1, "out.pdf"},
+        {"two_files_to_a_png", {"--export", "out.png", "m.csv", "m.csv"}, 1, "out.png"},
+        {"two_files_to_an_svg", {"--export", "out.svg", "m.csv", "m.csv"}, 1, "out.svg"},
+        {"format_for_a_file", {"--export", "out.png", "--format", "svg", "m.csv"}, 1, "out.png"},
+        {"unknown_format", {"--export", "out/", "--format", "gif", "m.csv"}, 1, "out"},
+        {"two_files_to_print", {"--print", "m.csv", "m.csv"}, 1, ""},
+        {"missing_out", {"--export"}, 1, ""},
+        {"no_such_folder", {"--export", "none/out.png", "m.csv"}, 3, "none"},
+        {"no_such_output_folder", {"--export", "none/", "m.csv", "m.csv"}, 3, "none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args;
+        for (const std::string& a : c.args)
+            args.push_back(a.rfind("--", 0) == 0 || a == "screen" || a == "wide" || a == "svg" ||
+                                   a == "gif"
+                               ? a
+                               : m_dir.File(a));
+        const Outcome r = Run(args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find("qeltprint: "), std::string::npos) << r.err;
+        if (*c.out) {
+            EXPECT_FALSE(Exists(m_dir.File(c.out)));
+        }
+    }
+    EXPECT_EQ(m_dir.Names(),
+              (std::vector<std::string>{"m.csv", "qeltprint", "qeltprint-window.so"}));
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> ListFolder(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir))
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+                names.push_back(entry->d_name);
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The text of each page of a PDF, in order (poppler's pdftotext).
+std::vector<std::string> PdfPageTexts(const std::string& pdf) {
+    std::vector<std::string> pages;
+    FILE* text = ::popen(("pdftotext -enc UTF-8 '" + pdf + "' - 2>/dev/null").c_str(), "r");
+    if (!text)
+        return pages;
+    std::string all;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, text)) > 0;)
+        all.append(buffer, n);
+    ::pclose(text);
+    // Every page ends in a form feed.
+    for (std::string::size_type start = 0, end; (end = all.find('\f', start)) != std::string::npos;
+         start = end + 1)
+        pages.push_back(all.substr(start, end - start));
+    return pages;
+}
+
+TEST_F(ExportTest, SeveralFilesMakeOnePdfInTheirOrderWithoutTheBadOnes) {
+    for (const char* name : {"c", "a", "b"})
+        WriteData(m_dir.File(std::string(name) + ".csv"), 251,
+                  {"2001-02-03  04:05", std::string("comment of ") + name, "", ""});
+    WriteData(m_dir.File("short.csv"), 100);
+    const Outcome r =
+        Run({"--export", m_dir.File("book.pdf"), m_dir.File("c.csv"), m_dir.File("short.csv"),
+             m_dir.File("a.csv"), m_dir.File("absent.csv"), m_dir.File("b.csv")});
+    EXPECT_EQ(r.status, 2) << "a file could not be imported";
+    EXPECT_EQ(r.err, "qeltprint: " + m_dir.File("short.csv") +
+                         ": data line 101 is missing or empty\n"
+                         "qeltprint: " +
+                         m_dir.File("absent.csv") + ": no such file\n");
+    const std::vector<std::string> pages = PdfPageTexts(m_dir.File("book.pdf"));
+    ASSERT_EQ(pages.size(), 3u);
+    const char* const order[] = {"c", "a", "b"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(order[i]);
+        EXPECT_NE(pages[i].find(std::string("comment of ") + order[i]), std::string::npos);
+        EXPECT_NE(pages[i].find(std::string(order[i]) + ".csv"), std::string::npos);
+        EXPECT_NE(pages[i].find("10db/div"), std::string::npos);
+    }
+
+    // When no file can be imported there is nothing to write: an old output stays.
+    ASSERT_EQ(WriteBytes(m_dir.File("old.pdf"), "old"), 1);
+    const Outcome none =
+        Run({"--export", m_dir.File("old.pdf"), m_dir.File("absent.csv"), m_dir.File("short.csv")});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_EQ(ReadBytes(m_dir.File("old.pdf")), "old");
+}
+
+TEST_F(ExportTest, FolderGetsAPictureOfEachFileNamedAfterIt) {
+    const char* const sources[] = {"m1.csv", "two.dots.csv", "plain"};
+    for (const char* name : sources)
+        WriteData(m_dir.File(name), 251,
+                  {"2001-02-03  04:05", std::string("from ") + name, "", ""});
+    struct Case {
+        const char* name;
+        const char* folder;  // named with or without a trailing /
+        std::vector<std::string> options;
+        const char* extension;
+    };
+    const Case cases[] = {
+        {"png_by_default", "pics", {}, ".png"},
+        {"svg_into_a_new_name_with_slash", "vectors/", {"--format", "svg"}, ".svg"},
+        {"screen_svg", "screen", {"--format", "svg", "--layout", "screen"}, ".svg"},
+        {"pdf_each", "pages", {"--format", "pdf"}, ".pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = m_dir.File(c.folder);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        std::vector<std::string> args = {"--export", folder};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        for (const char* name : {"m1.csv", "gone.csv", "two.dots.csv", "plain"})
+            args.push_back(m_dir.File(name));
+        const Outcome r = Run(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "qeltprint: " + m_dir.File("gone.csv") + ": no such file\n");
+
+        const std::string ext = c.extension;
+        std::vector<std::string> names;
+        for (const char* stem : {"m1", "plain", "two.dots"}) names.push_back(stem + ext);
+        EXPECT_EQ(ListFolder(folder), names);
+        for (const char* name : sources) {
+            std::string stem = name;
+            if (stem.find(".csv") != std::string::npos)
+                stem.erase(stem.rfind('.'));
+            const std::string picture = (folder.back() == '/' ? folder : folder + "/") + stem + ext;
+            SCOPED_TRACE(picture);
+            const std::string bytes = ReadBytes(picture);
+            if (ext == ".png") {
+                QImage image;
+                ASSERT_TRUE(image.load(QString::fromStdString(picture)));
+                EXPECT_EQ(image.size(), QSize(2480, 3508));
+            } else if (ext == ".svg") {
+                EXPECT_TRUE(WellFormedXml(bytes));
+                EXPECT_NE(bytes.find(std::string("from ") + name), std::string::npos);
+                EXPECT_NE(
+                    bytes.find(std::string(c.name) == "screen_svg" ? "viewBox=\"0 0 430 500\""
+                                                                   : "viewBox=\"0 0 2480 3508\""),
+                    std::string::npos);
+            } else {
+                const std::vector<std::string> pages = PdfPageTexts(picture);
+                ASSERT_EQ(pages.size(), 1u);
+                EXPECT_NE(pages[0].find(std::string("from ") + name), std::string::npos);
+            }
+        }
+    }
+
+    // Two files of one name would overwrite each other's picture: nothing is written.
+    ASSERT_EQ(::mkdir(m_dir.File("sub").c_str(), 0755), 0);
+    WriteData(m_dir.File("sub/m1.csv"));
+    ASSERT_EQ(::mkdir(m_dir.File("twice").c_str(), 0755), 0);
+    const Outcome twice =
+        Run({"--export", m_dir.File("twice"), m_dir.File("m1.csv"), m_dir.File("sub/m1.csv")});
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_NE(twice.err.find("would both be written to " + m_dir.File("twice") + "/m1.png"),
+              std::string::npos)
+        << twice.err;
+    EXPECT_TRUE(ListFolder(m_dir.File("twice")).empty());
+}
+
+// The shared objects the dynamic linker loaded, from its LD_DEBUG=files trace.
+std::vector<std::string> LoadedObjects(const std::string& trace) {
+    std::vector<std::string> loaded;
+    for (std::string::size_type at = trace.find("file="); at != std::string::npos;
+         at = trace.find("file=", at + 1)) {
+        const std::string::size_type end = trace.find_first_of(" \t\n[", at + 5);
+        loaded.push_back(trace.substr(at + 5, end - at - 5));
+    }
+    return loaded;
+}
+
+bool AnyContains(const std::vector<std::string>& names, const std::string& part) {
+    for (const std::string& n : names)
+        if (n.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST_F(ExportTest, ExportLoadsOnlyWhatDrawingNeedsAndTheWindowLoadsTheRest) {
+    WriteData(m_dir.File("m.csv"));
+    const char* const outputs[] = {"out.pdf", "out.png", "out.svg"};
+    for (const char* out : outputs) {
+        SCOPED_TRACE(out);
+        const Outcome r =
+            Run({"--export", m_dir.File(out), m_dir.File("m.csv")}, {"LD_DEBUG=files"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> loaded = LoadedObjects(r.err);
+        EXPECT_TRUE(AnyContains(loaded, "libQt6Gui.so"));
+        EXPECT_TRUE(AnyContains(loaded, "/platforms/libqoffscreen.so"));
+        for (const char* unused : {"libQt6Widgets.so", "libQt6PrintSupport.so", "/imageformats/",
+                                   "/platforms/libqxcb", "/platforms/libqminimal"})
+            EXPECT_FALSE(AnyContains(loaded, unused)) << unused;
+    }
+
+    // The window half is the module beside the program, loaded for the window (painted once
+    // offscreen, then ended).
+    WriteData(m_dir.File("qelt_data.csv"));
+    const Outcome window =
+        Run({}, {"LD_DEBUG=files", "QT_QPA_PLATFORM=offscreen", "QELT_EXIT_AFTER_FIRST_PAINT=1"});
+    EXPECT_EQ(window.status, 0) << window.err;
+    EXPECT_TRUE(AnyContains(LoadedObjects(window.err), "libQt6Widgets.so"));
+    EXPECT_TRUE(AnyContains(LoadedObjects(window.err), m_dir.File("qeltprint-window.so")));
+}
+
+}  // namespace

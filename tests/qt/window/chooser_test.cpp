@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+#include <functional>
+
+#include "app/resource_ids.h"
+#include "qt/window/app_run.h"
+
+// Readable failures: Qt texts printed as their UTF-8 text.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '"' << l.join(QStringLiteral("\", \"")).toStdString() << '"';
+}
+
+namespace {
+
+const char kFilter[] = "QELT File(*.csv)|*.csv|All File(*.*)|*.*||";
+
+QFileDialog* OpenChooser() {
+    return qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+}
+
+QMessageBox* OpenBox() {
+    return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+}
+
+// Runs step once the next modal window is up.
+void WhenShown(std::function<void()> step) {
+    QTimer::singleShot(0, std::move(step));
+}
+
+// Types name into the chooser and presses its accept button.
+void TypeAndAccept(QFileDialog* chooser, const QString& name) {
+    chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
+    static_cast<QDialog*>(chooser)->accept();  // as its accept button does
+}
+
+QStringList FilterTexts(QFileDialog* chooser) {
+    QStringList out;
+    QComboBox* types = chooser->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    for (int i = 0; types && i < types->count(); ++i) out << types->itemText(i);
+    return out;
+}
+
+class ChooserTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(WriteBytes(folder.File("a.csv"), QeltFile(5.0)));
+        ASSERT_TRUE(run.Start());
+    }
+    // The real chooser of the back end, not the test's scripted one.
+    int Choose(int open, const std::string& name, unsigned flags, std::string& path) {
+        return run.host.QtUiHost::ChooseFile(open, kFilter, "csv", folder.Path(), name, flags,
+                                             path);
+    }
+    QString In(const char* name) const { return QString::fromStdString(folder.File(name)); }
+
+    AppRun run;
+    TempFolder folder;
+};
+
+TEST_F(ChooserTest, OpenShowsTheTwoFiltersAndTakesOnlyAnExistingFile) {
+    QStringList filters;
+    QString title, directory;
+    bool refusedMissing = false;
+    WhenShown([&] {
+        QFileDialog* chooser = OpenChooser();
+        ASSERT_NE(chooser, nullptr);
+        title = chooser->windowTitle();
+        filters = FilterTexts(chooser);
+        directory = chooser->directory().absolutePath() + "/";
+        // A name that is not there keeps the chooser open (after Qt's own warning).
+        WhenShown([&] {
+            if (QMessageBox* box = OpenBox()) {
+                refusedMissing = true;
+                box->accept();
+            }
+        });
+        TypeAndAccept(chooser, QStringLiteral("missing.csv"));
+        ASSERT_EQ(OpenChooser(), chooser);
+        TypeAndAccept(chooser, QStringLiteral("a"));
+    });
+    std::string path;
+    ASSERT_EQ(Choose(1, "", 0x1004, path), 1);
+    EXPECT_EQ(path, folder.File("a.csv")) << "the default suffix completes a bare name";
+    EXPECT_TRUE(refusedMissing);
+    EXPECT_EQ(title, QString::fromUtf8("開く"));
+    EXPECT_EQ(filters, (QStringList{"QELT File(*.csv)", "All File(*.*)"}));
+    EXPECT_EQ(directory, QString::fromStdString(folder.Path()));
+}
+
+TEST_F(ChooserTest, SaveAsStartsOnTheNameTakesANewOneAndAsksBeforeReplacing) {
+    struct Row {
+        const char* name;
+        const char* typed;
+        QMessageBox::StandardButton replace;  // NoButton: no question expected
+        int chosen;
+        const char* file;
+    };
+    const Row rows[] = {
+        {"new name gets the suffix", "day one", QMessageBox::NoButton, 1, "day one.csv"},
+        {"replacing confirmed", "a.csv", QMessageBox::Yes, 1, "a.csv"},
+        {"replacing refused", "a.csv", QMessageBox::No, 0, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QString title, initial;
+        bool asked = false;
+        WhenShown([&] {
+            QFileDialog* chooser = OpenChooser();
+            ASSERT_NE(chooser, nullptr);
+            title = chooser->windowTitle();
+            initial = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            WhenShown([&] {
+                if (QMessageBox* box = OpenBox()) {
+                    asked = true;
+                    box->button(row.replace == QMessageBox::NoButton ? QMessageBox::No
+                                                                     : row.replace)
+                        ->click();
+                }
+            });
+            TypeAndAccept(chooser, QString::fromUtf8(row.typed));
+            if (OpenChooser() == chooser)
+                chooser->reject();
+        });
+        std::string path;
+        EXPECT_EQ(Choose(0, folder.File("old.csv"), 0x1006, path), row.chosen);
+        if (row.file) {
+            EXPECT_EQ(path, folder.File(row.file));
+        }
+        EXPECT_EQ(asked, row.replace != QMessageBox::NoButton);
+        EXPECT_EQ(title, QString::fromUtf8("名前を付けて保存"));
+        EXPECT_EQ(initial, QStringLiteral("old.csv"));
+        AppRun::Pump();  // a step still waiting runs while what it refers to is there
+    }
+}
+
+// The boxes of the save as the user meets them: the guard and a failed save.
+TEST_F(ChooserTest, SaveAsWarnsOfTheQeltFileAndOfAFailedSave) {
+    ASSERT_TRUE(WriteBytes(run.DataPath(), QeltFile(5.0)));
+    run.Command(ID_FILE_NEW);
+    ASSERT_EQ(run.Doc()->IsDataValid(), 1);
+    struct Row {
+        const char* name;
+        std::string chosen;
+        QString text, caption;
+        QMessageBox::StandardButtons buttons;
+    };
+    const Row rows[] = {
+        {"QELT output file", run.DataPath(),
+         QString::fromUtf8("QELT の出力ファイルと同じ名称が指定されています"),
+         QString::fromUtf8("警告！！（ファイル名称）"), QMessageBox::Ok | QMessageBox::Cancel},
+        {"missing folder", folder.File("gone/x.csv"),
+         QString::fromStdString("保存できませんでした: " + folder.File("gone/x.csv") +
+                                " (No such file or directory)"),
+         QString::fromUtf8("警告！！（ファイル保存）"), QMessageBox::Ok},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QString text, caption;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        WhenShown([&] {
+            if (QMessageBox* box = OpenBox()) {
+                text = box->text();
+                caption = box->windowTitle();
+                icon = box->icon();
+                buttons = box->standardButtons();
+                box->accept();
+            }
+        });
+        run.host.chosen = row.chosen;
+        run.Command(ID_SAVE_DATA_FILE_AS);
+        EXPECT_EQ(text, row.text);
+        EXPECT_EQ(caption, row.caption);
+        EXPECT_EQ(icon, QMessageBox::Warning);
+        EXPECT_EQ(buttons, row.buttons);
+        AppRun::Pump();
+    }
+}
+
+TEST_F(ChooserTest, OpenThroughTheViewEnablesTheSaveButtonsOnTheToolbar) {
+    const auto buttonEnabled = [this](unsigned id) {
+        for (QAction* a : run.Window()->ToolBar()->actions())
+            if (a->property("qeltCommandId").toUInt() == id)
+                return a->isEnabled();
+        return false;
+    };
+    ASSERT_EQ(run.Doc()->IsDataValid(), 0);
+    EXPECT_FALSE(buttonEnabled(ID_SAVE_DATA_FILE));
+    run.host.chosen = folder.File("a.csv");
+    run.Command(ID_OPEN_DATA_FILE);
+    EXPECT_EQ(run.Doc()->IsDataValid(), 1);
+    EXPECT_TRUE(buttonEnabled(ID_SAVE_DATA_FILE));
+    EXPECT_EQ(run.View()->ScaleBottom(), -80.0);
+}
+
+}  // namespace

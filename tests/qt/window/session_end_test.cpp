@@ -1,0 +1,177 @@
+// The system's requests to end the run (signals, the desktop session's end) close the program as
+// its close box does, whatever dialog is open.
+#include "qt/window/session_end.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QEvent>
+#include <QEventLoop>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "app/resource_ids.h"
+#include "qt/window/app_run.h"
+
+namespace {
+
+QWidget* Modal() {
+    return QApplication::activeModalWidget();
+}
+
+// Clicks the first button of the innermost modal dialog that carries text.
+bool ClickInModal(const char* text) {
+    QWidget* modal = Modal();
+    if (!modal)
+        return false;
+    for (QPushButton* b : modal->findChildren<QPushButton*>())
+        if (b->text() == QString::fromUtf8(text)) {
+            b->click();
+            return true;
+        }
+    return false;
+}
+
+TEST(SessionEnd, SignalsAndTheSessionsEndCloseLikeTheCloseBox) {
+    struct Row {
+        const char* name;
+        std::function<void(AppRun&)> open;   // what is open when the end comes; empty: nothing
+        std::function<bool(AppRun&)> ready;  // what is open then
+        std::function<void()> end;
+    };
+    const auto signal = [](int signo) { return [signo] { ::raise(signo); }; };
+    const auto Command = [](unsigned id) { return [id](AppRun& r) { r.Command(id); }; };
+    const Row rows[] = {
+        {"SIGTERM, nothing open", nullptr, [](AppRun&) { return Modal() == nullptr; },
+         signal(SIGTERM)},
+        {"SIGHUP, About box", Command(ID_APP_ABOUT),
+         [](AppRun&) {
+             return Modal() &&
+                    Modal()->windowTitle() == QString::fromUtf8("QeltPrintのﾊﾞｰｼﾞｮﾝ情報");
+         },
+         signal(SIGHUP)},
+        {"SIGINT, colour chooser over the display settings dialog", Command(ID_DISPLAY_SETTINGS),
+         [clicked = false](AppRun&) mutable {
+             // The settings dialog first; its colour button, pressed from the loop, opens the
+             // chooser over it.
+             if (!clicked && Modal() && !qobject_cast<QColorDialog*>(Modal())) {
+                 clicked = true;
+                 QTimer::singleShot(0, [] { ClickInModal("色設定"); });
+             }
+             return qobject_cast<QColorDialog*>(Modal()) != nullptr;
+         },
+         signal(SIGINT)},
+        {"SIGTERM, a handler waiting in a loop of its own (a drag, say)",
+         [](AppRun&) {
+             QEventLoop loop;
+             QTimer::singleShot(300, &loop, &QEventLoop::quit);
+             loop.exec();
+         },
+         [](AppRun&) { return QThread::currentThread()->loopLevel() > 1; }, signal(SIGTERM)},
+        {"SIGTERM, print preview", Command(ID_FILE_PRINT_PREVIEW),
+         [](AppRun& r) { return r.Window() && r.Window()->Preview() != nullptr; }, signal(SIGTERM)},
+        {"session end, printer setup", Command(ID_FILE_PRINT_SETUP),
+         [](AppRun&) { return qobject_cast<QPrintDialog*>(Modal()) != nullptr; },
+         [] {
+             // What the session manager's "die" sends.
+             QEvent quit(QEvent::Quit);
+             QCoreApplication::sendEvent(qApp, &quit);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // As a program started from a desktop: none of the three signals ignored.
+        ::signal(SIGHUP, SIG_DFL);
+        ::signal(SIGINT, SIG_DFL);
+        AppRun run;
+        const std::string data = run.folder.File("measure.csv");
+        ASSERT_TRUE(WriteBytes(data, QeltFile(5.0)));
+        ASSERT_TRUE(WriteBytes(run.SettingsPath(), SettingsFile(data, "Run", run.folder.Path())));
+        ASSERT_TRUE(run.Start());
+        ASSERT_EQ(std::remove(run.SettingsPath().c_str()), 0);
+        SessionEnd sessionEnd;
+
+        bool commandReturned = !row.open;
+        if (row.open)
+            QTimer::singleShot(0, [&] {
+                row.open(run);
+                commandReturned = true;
+                run.trace.push_back("command returned");
+            });
+        bool ended = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!ended && row.ready(run)) {
+                ended = true;
+                row.end();
+            }
+        });
+        poll.start(20);
+        QTimer::singleShot(15000, [] { QCoreApplication::exit(99); });
+        const int code = run.host.RunMessageLoop();
+        poll.stop();
+
+        EXPECT_TRUE(ended) << "what should be open never was";
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(commandReturned) << "the command's handler ran to its end";
+        if (row.open) {
+            EXPECT_LT(run.Index("command returned"), run.Index("frame destroyed"))
+                << "the frame outlives the handler that ran the dialog";
+        }
+        EXPECT_EQ(run.app->m_pMainWnd, nullptr);
+        EXPECT_EQ(Modal(), nullptr);
+        EXPECT_LT(run.Index("frame destroyed"), run.Index("document destroyed"));
+        bool found = false;
+        EXPECT_EQ(ReadBytes(run.SettingsPath(), &found),
+                  SettingsFile(data, "Run", run.folder.Path()));
+        EXPECT_TRUE(found) << "the settings were written";
+    }
+}
+
+TEST(SessionEnd, BoxesWhileTheSystemEndsTheRunAreNotShownAndQuestionsGetTheCautiousAnswer) {
+    AppRun run;
+    ASSERT_TRUE(run.Start());
+    SessionEnd sessionEnd;
+    EXPECT_FALSE(SessionEnd::Closing());
+    bool shown = false;
+    // Registered first, so inside a box's loop it looks before anything cancels the box.
+    QTimer::singleShot(0, [&] {
+        if (Modal()) {
+            shown = true;
+            Modal()->close();
+        }
+    });
+    sessionEnd.RequestClose();
+    EXPECT_TRUE(SessionEnd::Closing());
+    // What the boxes would have said goes to stderr, a name's control bytes escaped there.
+    const std::string log = run.folder.File("stderr.log");
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int file = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    ::dup2(file, 2);
+    ::close(file);
+    EXPECT_EQ(run.host.MessageBox("question", "QeltPrint", MB_OKCANCEL | MB_ICONWARNING), IDCANCEL);
+    EXPECT_EQ(run.host.MessageBox("保存できませんでした: /tmp/\x1b[2J.ini (Permission denied)",
+                                  "QeltPrint", MB_OK | MB_ICONWARNING),
+              IDOK);
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(
+        ReadBytes(log),
+        "qeltprint: QeltPrint: question\n"
+        "qeltprint: QeltPrint: 保存できませんでした: /tmp/\\x1b[2J.ini (Permission denied)\n");
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QImage>
+#include <QPalette>
+#include <QPixmap>
+#include <QToolBar>
+
+#include "qt/window/app_run.h"
+#include "qt/window/toolbar_icons.h"
+
+namespace {
+
+TEST(ToolbarImages, ContrastRatioAsTheGuidelinesDefineIt) {
+    struct Row {
+        const char* name;
+        QColor a, b;
+        double ratio;
+    };
+    const Row rows[] = {
+        {"black on white", Qt::black, Qt::white, 21.0},
+        {"either order", Qt::white, Qt::black, 21.0},
+        {"same colour", QColor(0x80, 0x80, 0x80), QColor(0x80, 0x80, 0x80), 1.0},
+        {"mid grey on white", QColor(0x76, 0x76, 0x76), Qt::white, 4.54},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_NEAR(ContrastRatio(row.a, row.b), row.ratio, 0.01);
+    }
+}
+
+// The image of a button as it shows on a bar of the colour, at the device pixel ratio.
+QImage OnBar(const QAction& action, const QColor& bar, qreal ratio) {
+    const QPixmap pixmap = action.icon().pixmap(QSize(16, 15), ratio);
+    QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    QImage shown(image.size(), QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = QColor::fromRgba(image.pixel(x, y));
+            const double a = c.alphaF();
+            shown.setPixelColor(x, y,
+                                QColor::fromRgbF(c.redF() * a + bar.redF() * (1 - a),
+                                                 c.greenF() * a + bar.greenF() * (1 - a),
+                                                 c.blueF() * a + bar.blueF() * (1 - a)));
+        }
+    return shown;
+}
+
+TEST(ToolbarImages, LegibleOnLightAndDarkBarsAndSharpAtTwiceTheScale) {
+    AppRun run;
+    ASSERT_TRUE(run.Start());
+    QToolBar* bar = run.Window()->ToolBar();
+    ASSERT_NE(bar, nullptr);
+    struct Row {
+        const char* name;
+        QColor bar;
+    };
+    const Row rows[] = {{"light theme", QColor(0xEF, 0xEF, 0xEF)},
+                        {"dark theme", QColor(0x2D, 0x2D, 0x2D)},
+                        {"dark blue-grey theme", QColor(0x31, 0x36, 0x3B)}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QPalette palette = bar->palette();
+        palette.setColor(bar->backgroundRole(), row.bar);
+        palette.setColor(QPalette::Button, row.bar);
+        bar->setPalette(palette);
+        int buttons = 0;
+        for (QAction* action : bar->actions()) {
+            if (action->isSeparator() || action->icon().isNull())
+                continue;
+            ++buttons;
+            SCOPED_TRACE(action->toolTip().toStdString());
+            // An image made for each scale, not one enlarged: sharp at twice the size too.
+            EXPECT_TRUE(action->icon().availableSizes().contains(QSize(32, 30)));
+            for (const qreal ratio : {1.0, 2.0}) {
+                SCOPED_TRACE(ratio);
+                const QImage shown = OnBar(*action, row.bar, ratio);
+                ASSERT_EQ(shown.size(), QSize(16, 15) * ratio);
+                // The outline stands out at 3:1 or more and goes round the whole image.
+                QRect outlined;
+                for (int y = 0; y < shown.height(); ++y)
+                    for (int x = 0; x < shown.width(); ++x)
+                        if (ContrastRatio(shown.pixelColor(x, y), row.bar) >= 3.0)
+                            outlined |= QRect(x, y, 1, 1);
+                EXPECT_GE(outlined.width(), 9 * ratio);
+                EXPECT_GE(outlined.height(), 9 * ratio);
+            }
+        }
+        EXPECT_EQ(buttons, 7);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,486 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
+#include "app/about_dlg.h"
+#include "app/main_frame.h"
+#include "app/resource_ids.h"
+#include "qt/window/app_run.h"
+#include "qt/window/printer.h"
+#include "qt/window/qt_view_widget.h"
+
+namespace {
+
+unsigned IdOf(const QAction* a) {
+    return a->property("qeltCommandId").toUInt();
+}
+
+struct Item {
+    const char* text;  // nullptr: a separator
+    unsigned id;
+};
+
+TEST(Window, MenuBarHoldsTheThreeMenusInOrder) {
+    AppRun run;
+    ASSERT_TRUE(run.Start());
+    QMenuBar* bar = qobject_cast<QMenuBar*>(run.Window()->menuWidget());
+    ASSERT_NE(bar, nullptr);
+    struct Menu {
+        const char* title;
+        std::vector<Item> items;
+    };
+    const Menu menus[] = {
+        {"ﾌｧｲﾙ(&F)",
+         {{"データ取り込み(&N)\tCtrl+N", 57600},
+          {nullptr, 0},
+          {"既存のファイルを開く(&O)...\tCtrl+O", 32778},
+          {"上書き保存(&S)\tCtrl+S", 32779},
+          {"名前を付けて保存(&A)...", 32780},
+          {nullptr, 0},
+          {"注釈設定", 32781},
+          {nullptr, 0},
+          {"環境設定", 32774},
+          {nullptr, 0},
+          {"印刷(&P)...\tCtrl+P", 57607},
+          {"印刷ﾌﾟﾚﾋﾞｭｰ(&V)", 57609},
+          {"ﾌﾟﾘﾝﾀの設定(&R)...", 57606},
+          {nullptr, 0},
+          {"ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", 57665}}},
+        {"表示(&V)", {{"ﾂｰﾙ ﾊﾞｰ(&T)", 59392}}},
+        {"ﾍﾙﾌﾟ(&H)", {{"QeltPrint のﾊﾞｰｼﾞｮﾝ情報(&A)...", 57664}}},
+    };
+    const QList<QAction*> tops = bar->actions();
+    ASSERT_EQ(tops.size(), 3);
+    for (int m = 0; m < 3; ++m) {
+        SCOPED_TRACE(menus[m].title);
+        EXPECT_EQ(tops[m]->text(), QString::fromUtf8(menus[m].title));
+        QMenu* menu = tops[m]->menu();
+        ASSERT_NE(menu, nullptr);
+        const QList<QAction*> items = menu->actions();
+        ASSERT_EQ(static_cast<std::size_t>(items.size()), menus[m].items.size());
+        for (int i = 0; i < items.size(); ++i) {
+            const Item& want = menus[m].items[i];
+            SCOPED_TRACE(i);
+            EXPECT_EQ(items[i]->isSeparator(), want.text == nullptr);
+            if (want.text) {
+                // The label is the item's text; the key after the tab is shown beside it and
+                // works only in the open menu: the window's shortcuts do, menu or not.
+                const QStringList parts = QString::fromUtf8(want.text).split('\t');
+                EXPECT_EQ(items[i]->text(), parts[0]);
+                EXPECT_EQ(items[i]->shortcut().toString(), parts.value(1));
+                if (parts.size() > 1) {
+                    EXPECT_EQ(items[i]->shortcutContext(), Qt::WidgetShortcut);
+                }
+                EXPECT_EQ(IdOf(items[i]), want.id);
+                // What a screen reader says: the label, without the key's text.
+                QAccessibleInterface* item = QAccessible::queryAccessibleInterface(menu)->child(i);
+                ASSERT_NE(item, nullptr);
+                const QString name = item->text(QAccessible::Name);
+                EXPECT_FALSE(name.contains('\t')) << name.toStdString();
+                EXPECT_FALSE(name.contains("Ctrl")) << name.toStdString();
+                EXPECT_TRUE(name.startsWith(parts[0].left(2))) << name.toStdString();
+            }
+        }
+    }
+}
+
+TEST(Window, ToolbarHasSevenButtonsTwoSeparatorsAndTheShortTips) {
+    AppRun run;
+    ASSERT_TRUE(run.Start());
+    QToolBar* bar = run.Window()->ToolBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isMovable());
+    EXPECT_FALSE(bar->isFloatable());
+    EXPECT_EQ(run.Window()->toolBarArea(bar), Qt::TopToolBarArea);
+    EXPECT_EQ(bar->iconSize(), QSize(16, 15));
+    const Item want[] = {{"新規取込", 57600}, {"開く", 32778}, {"保存", 32779},
+                         {"注釈", 32781},     {"印刷", 57607}, {nullptr, 0},
+                         {"設定", 32772},     {nullptr, 0},    {"終了", 32771}};
+    std::vector<QAction*> got;
+    for (QAction* a : bar->actions())
+        if (a->isSeparator() || IdOf(a))
+            got.push_back(a);
+    ASSERT_EQ(got.size(), std::size(want));
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i]->isSeparator(), want[i].text == nullptr);
+        if (want[i].text) {
+            EXPECT_EQ(IdOf(got[i]), want[i].id);
+            EXPECT_EQ(got[i]->toolTip(), QString::fromUtf8(want[i].text));
+            EXPECT_FALSE(got[i]->icon().isNull());
+        }
+    }
+}
+
+TEST(Window, LaunchSwitchMakesAToolWindowWithoutMenuBarWhoseKeysStillWork) {
+    struct Row {
+        const char* name;
+        const char* args;
+        bool tool;
+        bool newData;  // the QELT output file imported, no file opened
+    };
+    const Row rows[] = {
+        {"no switch", "", false, true},
+        {"-D", " -D", true, true},
+        {"-d", " -d", true, true},
+        {"quoted", " \"-D\"", true, true},
+        {"- and D as two arguments", " - D", true, true},
+        {"- D as one argument", " \"- D\"", true, true},
+        {"-D and a blank as one argument", " \"-D \"", true, true},
+        {"with a file", " -D x.csv", false, false},
+        {"a file, then the switch", " x.csv \"-d \"", true, false},
+        {"tab", "\t-D", false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        AppRun run;
+        ASSERT_TRUE(WriteBytes(run.DataPath(), QeltFile(5.0)));
+        // After the switch joined to a file name, that file opens (and fails) as data.
+        ASSERT_TRUE(run.Start(row.args));
+        QtFrameWindow* w = run.Window();
+        ASSERT_NE(w, nullptr);
+        const Qt::WindowFlags f = w->windowFlags();
+        EXPECT_EQ(static_cast<CMainFrame*>(run.app->m_pMainWnd)->IsToolWindowMode(), row.tool);
+        ASSERT_NE(run.Doc(), nullptr);
+        EXPECT_EQ(run.Doc()->IsDataValid(), row.newData ? 1 : 0);
+        EXPECT_EQ((f & Qt::WindowType_Mask) == Qt::Tool, row.tool);
+        EXPECT_TRUE(f & Qt::WindowTitleHint);
+        EXPECT_EQ(bool(f & Qt::WindowCloseButtonHint), !row.tool);
+        EXPECT_EQ(bool(f & Qt::WindowMinimizeButtonHint), !row.tool);
+        EXPECT_EQ(bool(f & Qt::WindowMaximizeButtonHint), !row.tool);
+        EXPECT_EQ(w->menuWidget() != nullptr, !row.tool);
+        EXPECT_EQ(w->frameGeometry(), QRect(50, 20, 430, 570));
+        ASSERT_EQ(w->ShortcutActions().size(), 4u);
+        for (QAction* a : w->ShortcutActions()) {
+            EXPECT_TRUE(w->actions().contains(a));
+            EXPECT_EQ(a->shortcutContext(), Qt::WindowShortcut);
+        }
+        // Ctrl+N imports again, menu bar or not.
+        const auto imports = [&run] {
+            return std::count(run.trace.begin(), run.trace.end(), std::string("new document"));
+        };
+        const auto before = imports();
+        for (QAction* a : w->ShortcutActions())
+            if (a->shortcut() == QKeySequence(QStringLiteral("Ctrl+N")))
+                a->trigger();
+        EXPECT_EQ(imports(), before + 1);
+    }
+}
+
+TEST(Window, ViewMenuItemHidesAndShowsTheToolbarWithItsCheckMark) {
+    AppRun run;
+    ASSERT_TRUE(run.Start());
+    QMenu* viewMenu = qobject_cast<QMenuBar*>(run.Window()->menuWidget())->actions()[1]->menu();
+    QAction* item = viewMenu->actions()[0];
+    for (bool shown : {false, true, false}) {
+        run.Command(ID_VIEW_TOOLBAR);
+        run.Window()->UpdateMenu(viewMenu);
+        EXPECT_EQ(run.Window()->ToolBar()->isVisibleTo(run.Window()), shown);
+        EXPECT_TRUE(item->isCheckable());
+        EXPECT_EQ(item->isChecked(), shown);
+    }
+}
+
+TEST(Window, AboutBoxShowsItsTemplateAndClosesWithOk) {
+    AppRun run;
+    ASSERT_TRUE(run.Start());
+    QStringList texts;
+    QString caption;
+    bool hasIcon = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        caption = box->windowTitle();
+        for (QLabel* l : box->findChildren<QLabel*>()) {
+            if (!l->pixmap().isNull())
+                hasIcon = true;
+            else
+                texts << l->text();
+        }
+        for (QPushButton* b : box->findChildren<QPushButton*>())
+            if (b->text() == "OK")
+                b->click();
+    });
+    run.Command(ID_APP_ABOUT);  // returns once OK has ended the box
+    EXPECT_EQ(caption, QString::fromUtf8("QeltPrintのﾊﾞｰｼﾞｮﾝ情報"));
+    EXPECT_TRUE(hasIcon);
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0], "QeltPrint Version 1.0");
+    EXPECT_FALSE(texts[1].isEmpty());
+}
+
+TEST(Window, AboutBoxOpensOverTheMainWindowWithTheProgramsIcon) {
+    AppRun run;
+    ASSERT_TRUE(run.Start());
+    QWidget* owner = nullptr;
+    QImage icon;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        owner = box->parentWidget();
+        icon = box->windowIcon().pixmap(32, 32).toImage();
+        box->close();
+    });
+    run.Command(ID_APP_ABOUT);
+    EXPECT_EQ(owner, run.Window());
+    const QImage program = run.Window()->windowIcon().pixmap(32, 32).toImage();
+    ASSERT_FALSE(program.isNull());
+    EXPECT_EQ(icon.convertToFormat(QImage::Format_ARGB32),
+              program.convertToFormat(QImage::Format_ARGB32));
+}
+
+TEST(Window, GraphIsNamedAndDescribedForAssistiveTechnology) {
+    AppRun run;
+    ASSERT_TRUE(WriteBytes(run.folder.File("measure.csv"), QeltFile(5.0)));
+    ASSERT_TRUE(WriteBytes(run.SettingsPath(), SettingsFile(run.folder.File("measure.csv"),
+                                                            "測定 A", run.folder.Path())));
+    ASSERT_TRUE(run.Start());
+    QWidget* graph = run.Window()->ViewWidget();
+    ASSERT_NE(graph, nullptr);
+    std::string date;
+    run.Doc()->GetDateText(date);
+    ASSERT_FALSE(date.empty());
+    struct Row {
+        const char* name;
+        std::function<void()> change;
+        const char* title;
+        std::string description;
+    };
+    const std::string saved = run.folder.File("kept.csv");
+    ASSERT_TRUE(WriteBytes(saved, QeltFile(-3.0)));
+    const Row rows[] = {
+        {"new data", [] {}, "測定 A", "測定日時 " + date + "、ファイル New Data"},
+        {"a data file opened",
+         [&] {
+             run.host.chosen = saved;
+             run.Command(ID_OPEN_DATA_FILE);
+         },
+         "測定 A", "、ファイル " + saved},
+        {"no title", [&] { run.View()->Record().title.clear(), run.View()->Invalidate(); },
+         "グラフ", "、ファイル " + saved},
+        {"no valid data",
+         [&] {
+             ASSERT_TRUE(WriteBytes(saved, "garbage\r\n"));
+             run.Command(ID_OPEN_DATA_FILE);
+         },
+         "測定 A", "有効な表示データがありません。測定日時 "},  // the title is the document's again
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.change();
+        AppRun::Pump();
+        EXPECT_EQ(graph->accessibleName(), QString::fromUtf8(row.title));
+        EXPECT_TRUE(
+            graph->accessibleDescription().contains(QString::fromStdString(row.description)))
+            << graph->accessibleDescription().toStdString();
+    }
+}
+
+TEST(Window, AboutBoxEndsWithOkOrItsCloseBox) {
+    AppRun run;
+    ASSERT_TRUE(run.Start());
+    struct Row {
+        const char* name;
+        bool clickOk;
+        int result;
+    };
+    const Row rows[] = {{"OK button", true, IDOK}, {"close box", false, IDCANCEL}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTimer::singleShot(0, [&row] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            if (!row.clickOk)
+                box->close();
+            for (QPushButton* b : box->findChildren<QPushButton*>())
+                if (row.clickOk && b->text() == "OK")
+                    b->click();
+        });
+        CAboutDlg about;
+        EXPECT_EQ(about.DoModal(), row.result);
+    }
+}
+
+TEST(Window, PrinterSetupKeepsThePrinterAt300Dpi) {
+    AppRun run;
+    ASSERT_TRUE(run.Start());
+    QString title;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            title = box->windowTitle();
+            box->close();
+        }
+    });
+    run.Command(ID_FILE_PRINT_SETUP);
+    EXPECT_EQ(title, QString::fromUtf8("ﾌﾟﾘﾝﾀの設定"));
+    EXPECT_EQ(SharedPrinter().resolution(), 300);
+}
+
+TEST(Window, EveryCloseRequestEndsTheRunAndWritesTheSettings) {
+    struct Row {
+        const char* name;
+        std::function<void(AppRun&)> close;
+    };
+    const Row rows[] = {
+        {"close box", [](AppRun& r) { r.Window()->close(); }},
+        {"exit command", [](AppRun& r) { r.Command(ID_APP_EXIT); }},
+        {"quit button",
+         [](AppRun& r) {
+             r.Command(ID_QUIT);
+             // Queued: the command has returned and the window is still there.
+             EXPECT_NE(r.app->m_pMainWnd, nullptr);
+             AppRun::Pump();
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        AppRun run;
+        const std::string data = run.folder.File("measure.csv");
+        ASSERT_TRUE(WriteBytes(run.SettingsPath(), SettingsFile(data, "Run", run.folder.Path())));
+        ASSERT_TRUE(run.Start());
+        ASSERT_EQ(std::remove(run.SettingsPath().c_str()), 0);
+        row.close(run);
+        EXPECT_EQ(run.app->m_pMainWnd, nullptr);
+        EXPECT_LT(run.Index("frame destroyed"), run.Index("document destroyed"));
+        bool found = false;
+        const std::string saved = ReadBytes(run.SettingsPath(), &found);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(saved, SettingsFile(data, "Run", run.folder.Path()));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Drops file on the window as a file manager would.
+void DropFile(QtFrameWindow* w, const std::string& file) {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &enter);
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &drop);
+}
+
+TEST(Window, ImportsOpensAndDropsLeaveThePlaceSizeAndStateTheUserGaveIt) {
+    struct Placement {
+        const char* name;
+        std::function<void(QtFrameWindow*)> apply;
+    };
+    const Placement placements[] = {
+        {"moved", [](QtFrameWindow* w) { w->move(210, 130); }},
+        {"resized", [](QtFrameWindow* w) { w->resize(520, 610); }},
+        {"maximised", [](QtFrameWindow* w) { w->showMaximized(); }},
+    };
+    struct Opening {
+        const char* name;
+        std::function<void(AppRun&, const std::string& file)> open;
+    };
+    const Opening openings[] = {
+        {"import command", [](AppRun& r, const std::string&) { r.Command(ID_FILE_NEW); }},
+        {"import shortcut",
+         [](AppRun& r, const std::string&) {
+             for (QAction* a : r.Window()->ShortcutActions())
+                 if (a->shortcut() == QKeySequence(QStringLiteral("Ctrl+N")))
+                     a->trigger();
+         }},
+        {"generic open",
+         [](AppRun& r, const std::string& file) {
+             r.host.chosen = file;
+             r.Command(ID_FILE_OPEN);
+         }},
+        {"drop", [](AppRun& r, const std::string& file) { DropFile(r.Window(), file); }},
+        {"the view's open",
+         [](AppRun& r, const std::string& file) {
+             r.host.chosen = file;
+             r.Command(ID_OPEN_DATA_FILE);
+         }},
+    };
+    for (const Placement& placement : placements) {
+        for (const Opening& opening : openings) {
+            SCOPED_TRACE(std::string(placement.name) + ", then " + opening.name);
+            AppRun run;
+            ASSERT_TRUE(WriteBytes(run.DataPath(), QeltFile(5.0)));
+            const std::string file = run.folder.File("other.csv");
+            ASSERT_TRUE(WriteBytes(file, QeltFile(55.0)));
+            ASSERT_TRUE(run.Start());
+            QtFrameWindow* w = run.Window();
+            AppRun::Pump();
+            ASSERT_EQ(w->frameGeometry(), QRect(50, 20, 430, 570));
+            placement.apply(w);
+            AppRun::Pump();
+            const QRect placed = w->geometry();
+            const bool maximised = w->isMaximized();
+            ASSERT_NE(w->frameGeometry(), QRect(50, 20, 430, 570)) << "the user's change took";
+
+            // Whichever file the opening reads, its data show a peak of 55 dB.
+            ASSERT_TRUE(WriteBytes(run.DataPath(), QeltFile(55.0)));
+            opening.open(run, file);
+            AppRun::Pump();
+            EXPECT_DOUBLE_EQ(run.Doc()->GetLevel(125), 55.0) << "the data were taken in";
+            EXPECT_EQ(w->geometry(), placed);
+            EXPECT_EQ(w->isMaximized(), maximised);
+            EXPECT_TRUE(w->isVisible());
+
+            // The user's next move stays too.
+            if (!maximised) {
+                const QPoint next = w->pos() + QPoint(15, 25);
+                w->move(next);
+                AppRun::Pump();
+                EXPECT_EQ(w->pos(), next);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Window, SettingsThatCannotBeWrittenAtCloseAreReportedWithFileAndReason) {
+    AppRun run;
+    ASSERT_TRUE(WriteBytes(run.SettingsPath(), SettingsFile(run.DataPath(), "Run", "/")));
+    ASSERT_EQ(::chmod(run.SettingsPath().c_str(), 0444), 0);
+    ASSERT_TRUE(run.Start());
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool ownerless = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        text = box->text();
+        icon = box->icon();
+        ownerless = box->parentWidget() == nullptr;
+        box->accept();
+    });
+    run.Window()->close();
+    EXPECT_EQ(run.app->m_pMainWnd, nullptr);
+    EXPECT_TRUE(text.contains(QString::fromStdString(run.SettingsPath()))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(std::strerror(EACCES)))) << text.toStdString();
+    EXPECT_EQ(icon, QMessageBox::Warning);
+    EXPECT_TRUE(ownerless) << "the main window is gone by then";
+}
+
+}  // namespace

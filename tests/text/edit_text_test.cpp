@@ -1,0 +1,83 @@
+#include "text/edit_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(EditText, WidthCountsNarrowOneAndOtherTwo) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int width;
+    };
+    const Case cases[] = {
+        {"empty", "", 0},
+        {"ascii", "Abc 1/", 6},
+        {"control_and_del", "\t\x7F", 2},
+        {"kanji", "注釈", 4},
+        {"half_width_katakana", "ｷｬﾝｾﾙ", 5},
+        {"katakana_range_ends", "\xEF\xBD\xA1\xEF\xBE\x9F", 2},  // U+FF61, U+FF9F
+        {"beside_the_range", "\xEF\xBD\xA0\xEF\xBE\xA0", 4},     // U+FF60, U+FFA0
+        {"latin_accent", "é", 2},
+        {"four_byte", "\xF0\x9F\x98\x80", 2},
+        {"ideographic_space", "　", 2},
+        {"lone_trail_byte", "\x80", 1},
+        {"cut_sequence", "\xE6\xB3", 2},  // two bytes, each on its own
+        {"overlong_slash", "\xC0\xAF", 2},
+        {"surrogate_encoded", "\xED\xA0\x80", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TextWidth(c.text), c.width);
+    }
+}
+
+TEST(EditText, CutNeverSplitsACharacter) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int room;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"fits", "abc", 3, "abc"},
+        {"ascii_cut", "abcd", 3, "abc"},
+        {"kanji_odd_room", "注釈３", 5, "注釈"},
+        {"kanji_even_room", "注釈３", 4, "注釈"},
+        {"mixed", "aｱ注b", 3, "aｱ"},
+        {"no_room", "abc", 0, ""},
+        {"negative_room", "abc", -2, ""},
+        {"four_byte_whole", "a\xF0\x9F\x98\x80", 2, "a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CutToWidth(c.text, c.room), c.kept);
+    }
+}
+
+TEST(EditText, FirstLineEndsAtAnyLineBreak) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"none", "a b\tc", "a b\tc"},
+        {"lf", "one\ntwo", "one"},
+        {"crlf", "one\r\ntwo", "one"},
+        {"cr", "one\rtwo", "one"},
+        {"ff", "one\ftwo", "one"},
+        {"leading_break", "\nrest", ""},
+        {"end_of_file_mark", "one\x1Atwo", "one"},
+        {"other_control_bytes_stay", "a\x01\x0Bz", "a\x01\x0Bz"},
+        {"japanese", "注釈１\n注釈２", "注釈１"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FirstLine(c.text), c.line);
+    }
+}
+
+}  // namespace
