@@ -570,6 +570,42 @@ TEST_F(ExportTest, FolderGetsAPictureOfEachFileNamedAfterIt) {
     EXPECT_TRUE(ListFolder(m_dir.File("twice")).empty());
 }
 
+// A picture that cannot be written outranks a FILE that cannot be imported, whichever comes
+// first; the pictures that can be written still are.
+TEST_F(ExportTest, FolderWithAnUnwritablePictureAndAMissingFileEndsWithStatus3) {
+    WriteData(m_dir.File("blocked.csv"));
+    WriteData(m_dir.File("fine.csv"));
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"unwritable first", {"blocked.csv", "gone.csv", "fine.csv"}},
+        {"missing first", {"gone.csv", "blocked.csv", "fine.csv"}},
+        {"both after a good one", {"fine.csv", "blocked.csv", "gone.csv"}},
+        {"missing last after the unwritable", {"fine.csv", "gone.csv", "blocked.csv"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = m_dir.File(std::string("pics ") + c.name + "/");
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        // A folder where the picture would go: no file can replace it.
+        ASSERT_EQ(::mkdir((folder + "blocked.png").c_str(), 0755), 0);
+        std::vector<std::string> args = {"--export", folder};
+        for (const std::string& f : c.files) args.push_back(m_dir.File(f));
+        const Outcome r = Run(args);
+        EXPECT_EQ(r.status, 3) << r.err;
+        EXPECT_EQ(Count(r.err, "\n"), 2) << r.err;
+        EXPECT_NE(r.err.find("qeltprint: " + m_dir.File("gone.csv") + ": no such file\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("qeltprint: " + folder + "blocked.png: "), std::string::npos) << r.err;
+        EXPECT_EQ(ListFolder(folder), (std::vector<std::string>{"blocked.png", "fine.png"}));
+        QImage fine;
+        EXPECT_TRUE(fine.load(QString::fromStdString(folder + "fine.png")));
+    }
+}
+
 // The shared objects the dynamic linker loaded, from its LD_DEBUG=files trace.
 std::vector<std::string> LoadedObjects(const std::string& trace) {
     std::vector<std::string> loaded;
