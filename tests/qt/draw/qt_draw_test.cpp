@@ -329,17 +329,39 @@ void DrawColourLines(QtDC& dc, int colours, int height) {
     }
 }
 
+// The entries of the PNG's palette chunk; 0 when it has none.
+int PaletteEntries(const QByteArray& png) {
+    for (int at = 8; at + 8 <= png.size();) {
+        const quint32 length = (static_cast<quint32>(static_cast<uchar>(png[at])) << 24) |
+                               (static_cast<quint32>(static_cast<uchar>(png[at + 1])) << 16) |
+                               (static_cast<quint32>(static_cast<uchar>(png[at + 2])) << 8) |
+                               static_cast<quint32>(static_cast<uchar>(png[at + 3]));
+        if (png.mid(at + 4, 4) == "PLTE")
+            return static_cast<int>(length / 3);
+        at += 12 + static_cast<int>(length);
+    }
+    return 0;
+}
+
 TEST(PngEncoding, FewestBitsTheColoursNeedAndEveryPixelKept) {
     struct Case {
         const char* name;
         int colours;  // besides the white background
         int bitDepth, colourType;
     };
+    // With white, the colours are one more than the lines: each depth is tried at exactly 2^n
+    // colours, which it holds, and at 2^n + 1, which it does not.
     const Case cases[] = {
-        {"three_colours_2_bits", 3, 2, 3},
-        {"ten_colours_4_bits", 10, 4, 3},
-        {"two_hundred_colours_8_bits", 200, 8, 3},
-        {"three_hundred_colours_full_colour", 300, 8, 2},
+        {"one_colour_2_bits", 1, 2, 3},                   // 2 with white
+        {"three_colours_2_bits", 3, 2, 3},                // 4
+        {"four_colours_4_bits", 4, 4, 3},                 // 5
+        {"ten_colours_4_bits", 10, 4, 3},                 // 11
+        {"fifteen_colours_4_bits", 15, 4, 3},             // 16
+        {"sixteen_colours_8_bits", 16, 8, 3},             // 17
+        {"two_hundred_colours_8_bits", 200, 8, 3},        // 201
+        {"255_colours_8_bits", 255, 8, 3},                // 256
+        {"256_colours_full_colour", 256, 8, 2},           // 257
+        {"three_hundred_colours_full_colour", 300, 8, 2}  // 301
     };
     const int width = 301;   // rows that do not end on a byte boundary at 2 or 4 bits
     const int height = 700;  // three bands, the last one short
@@ -353,6 +375,8 @@ TEST(PngEncoding, FewestBitsTheColoursNeedAndEveryPixelKept) {
         ASSERT_GT(png.size(), 26);
         EXPECT_EQ(png.at(24), c.bitDepth) << "IHDR bit depth";
         EXPECT_EQ(png.at(25), c.colourType) << "IHDR colour type";
+        EXPECT_EQ(PaletteEntries(png), c.colourType == 3 ? c.colours + 1 : 0)
+            << "one palette entry a colour";
 
         QImage whole(width, height, QImage::Format_RGB32);
         whole.fill(Qt::white);
