@@ -333,21 +333,30 @@ TEST_F(QtDialogs, PasteKeepsTheFirstLineAndWhatFits) {
         QString preset;
         QString clip;
         QString expected;
-        int cursor = -1;  // where the paste goes; -1: at the end
+        int cursor;       // where the paste goes; -1: at the end
+        int cursorAfter;  // right after what was entered
     };
     const Case cases[] = {
-        {"lf", "", "first\nsecond", "first"},
-        {"crlf", "x", "one\r\ntwo", "xone"},
-        {"cr", "", "one\rtwo", "one"},
-        {"form_feed", "", "a\fb", "a"},
-        {"break_first", "keep", "\nlost", "keep"},
-        {"first_line_cut_to_fit", Repeat("c", 78), "line1\nline2", Repeat("c", 78) + "li"},
+        {"lf", "", "first\nsecond", "first", -1, 5},
+        {"crlf", "x", "one\r\ntwo", "xone", -1, 4},
+        {"cr", "", "one\rtwo", "one", -1, 3},
+        {"form_feed", "", "a\fb", "a", -1, 1},
+        {"break_first", "keep", "\nlost", "keep", -1, 4},
+        {"first_line_cut_to_fit", Repeat("c", 78), "line1\nline2", Repeat("c", 78) + "li", -1, 80},
         {"kanji_cut_to_fit", Repeat("c", 77), QString::fromUtf8("注釈\n"),
-         Repeat("c", 77) + QString::fromUtf8("注")},
+         Repeat("c", 77) + QString::fromUtf8("注"), -1, 78},
         // The text goes on as the pasted part begins: what is kept is still the start of it.
         // Ctrl-Z ends the reading of a saved file: the lines after it would be lost.
-        {"end_of_file_mark", "", QString::fromUtf8("a\x1Az"), "a"},
-        {"cut_in_the_middle", "x" + Repeat("-", 78), "-y", "x" + Repeat("-", 79), 1},
+        {"end_of_file_mark", "", QString::fromUtf8("a\x1Az"), "a", -1, 1},
+        {"cut_in_the_middle", "x" + Repeat("-", 78), "-y", "x" + Repeat("-", 79), 1, 2},
+        // The pasted part ends as the text before the cursor does: still its beginning is kept.
+        {"cut_ending_like_the_text", Repeat("c", 78), "xyzc", Repeat("c", 78) + "xy", -1, 80},
+        {"cut_ending_like_the_text_pairs", Repeat("ab", 39), "zab", Repeat("ab", 39) + "za", -1,
+         80},
+        {"cut_in_the_middle_ending_like_the_head", "ab" + Repeat("-", 77), "zzab",
+         "abz" + Repeat("-", 77), 2, 3},
+        {"whole_in_the_middle_ending_like_the_head", "ab-", "zab", "abzab-", 2, 5},
+        {"uncut_in_the_middle", "x--", "yy", "xyy--", 1, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -355,6 +364,7 @@ TEST_F(QtDialogs, PasteKeepsTheFirstLineAndWhatFits) {
         dlg.m_comment2 = c.preset.toStdString();
         QApplication::clipboard()->setText(c.clip);
         QString text;
+        int cursor = -1;
         const int result = RunWith(dlg, [&](QDialog& box) {
             QLineEdit* e = EditOf(box, IDC_COMMENT2);
             e->setFocus();
@@ -364,9 +374,11 @@ TEST_F(QtDialogs, PasteKeepsTheFirstLineAndWhatFits) {
                 e->setCursorPosition(c.cursor);
             Key(e, Qt::Key_V, Qt::ControlModifier);
             text = e->text();
+            cursor = e->cursorPosition();
             Key(e, Qt::Key_Return);
         });
         EXPECT_EQ(text, c.expected);
+        EXPECT_EQ(cursor, c.cursorAfter);
         EXPECT_EQ(result, IDOK);
         EXPECT_EQ(QString::fromStdString(dlg.m_comment2), c.expected);
     }
