@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
@@ -17,6 +19,7 @@
 #include "framework/data_exchange.h"
 #include "qt_dialog_fixture.h"
 #include "support/temp_folder.h"
+#include "text/edit_text.h"
 
 namespace {
 
@@ -470,6 +473,115 @@ TEST_F(QtDialogs, BrowseOpensAtThePathAndAsksBeforeANewName) {
         EXPECT_EQ(mode, QFileDialog::AcceptOpen);
         EXPECT_EQ(asked, c.answer != QMessageBox::NoButton);
         EXPECT_EQ(shown.toStdString(), c.result);
+    }
+}
+
+// The browse reads the edits up to a refused width, then writes every field back once a file is
+// chosen: the edits after the refused one show the values the dialog came with, and the refused
+// one what was read of it.
+TEST_F(QtDialogs, BrowseAfterARefusedWidthShowsTheOldValuesOfTheLaterFields) {
+    TempFolder folder;
+    const std::string chosen = folder.File("chosen.csv");
+    ASSERT_TRUE(WriteBytes(chosen, "1,2\r\n"));
+    const unsigned widths[] = {IDC_FRAME_WIDTH, IDC_GRID_WIDTH, IDC_TRACE_WIDTH};
+    struct Case {
+        const char* name;
+        unsigned refused;
+        const char* text;  // what stands in it
+        std::string message;
+        // Frame, grid and trace width, data path and title as shown after the choice.
+        std::vector<std::string> shown;
+    };
+    const DisplayRecord in = SampleRecord();  // widths 1, 2 and 3
+    const Case cases[] = {
+        {"frame not a number",
+         IDC_FRAME_WIDTH,
+         "x",
+         NumberMessage(),
+         {"1", "2", "3", chosen, in.title}},
+        {"grid out of range",
+         IDC_GRID_WIDTH,
+         "21",
+         RangeMessage(0, 20),
+         {"9", "21", "3", chosen, in.title}},  // read, then refused
+        {"trace empty", IDC_TRACE_WIDTH, "", NumberMessage(), {"9", "9", "3", chosen, in.title}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDisplaySettingsDlg dlg;
+        dlg.LoadFromRecord(in);
+        std::string message;
+        std::vector<std::string> shown;
+        RunWith(dlg, [&](QDialog& box) {
+            // Every other width and the title edited, the refused one wrong.
+            for (unsigned id : widths) EditOf(box, id)->setText(id == c.refused ? c.text : "9");
+            EditOf(box, IDC_SETTINGS_TITLE)->setText("typed");
+            OnNextModal(&box, [&](QWidget* w) {
+                auto* m = qobject_cast<QMessageBox*>(w);
+                if (m)
+                    message = m->text().toStdString();
+                w->close();
+                OnNextModal(&box, [&](QWidget* next) {
+                    auto* chooser = qobject_cast<QFileDialog*>(next);
+                    if (!chooser)
+                        return next->close(), void();
+                    chooser->selectFile(QString::fromStdString(chosen));
+                    static_cast<QDialog*>(chooser)->accept();
+                });
+            });
+            box.findChild<QPushButton*>(QString::number(IDC_BROWSE_DATA_PATH))->click();
+            for (unsigned id : {IDC_FRAME_WIDTH, IDC_GRID_WIDTH, IDC_TRACE_WIDTH, IDC_DATA_PATH,
+                                IDC_SETTINGS_TITLE})
+                shown.push_back(EditOf(box, id)->text().toStdString());
+        });
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
+// A path chosen in the real chooser stands whole in the edit, however wide; OK refuses it there.
+TEST_F(QtDialogs, BrowsedPathWiderThanTheLimitStandsWholeAndOkRefusesIt) {
+    TempFolder folder;
+    struct Case {
+        const char* name;
+        std::string subfolder;
+    };
+    const Case cases[] = {
+        {"ascii", std::string(60, 'p')},
+        // Fewer characters than the limit, but twice as wide.
+        {"kanji", "測定結果の保存先フォルダの中の測定結果"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::mkdir(folder.File(c.subfolder).c_str(), 0700), 0);
+        const std::string path = folder.File(c.subfolder + "/qelt.csv");
+        ASSERT_TRUE(WriteBytes(path, "1,2\r\n"));
+        ASSERT_GT(TextWidth(path), 60);
+        CDisplaySettingsDlg dlg;
+        dlg.LoadFromRecord(SampleRecord());
+        QString shown, refusal, focused;
+        const int result = RunWith(dlg, [&](QDialog& box) {
+            OnNextModal(&box, [&](QWidget* w) {
+                auto* chooser = qobject_cast<QFileDialog*>(w);
+                if (!chooser)
+                    return w->close(), void();
+                chooser->selectFile(QString::fromStdString(path));
+                static_cast<QDialog*>(chooser)->accept();
+            });
+            box.findChild<QPushButton*>(QString::number(IDC_BROWSE_DATA_PATH))->click();
+            shown = EditOf(box, IDC_DATA_PATH)->text();
+            OnNextModal(&box, [&](QWidget* w) {
+                if (auto* m = qobject_cast<QMessageBox*>(w))
+                    refusal = m->text();
+                w->close();
+            });
+            box.findChild<QPushButton*>(QString::number(IDOK))->click();
+            focused = box.focusWidget() ? box.focusWidget()->objectName() : QString();
+        });
+        EXPECT_EQ(shown.toStdString(), path);
+        EXPECT_EQ(refusal.toStdString(), LengthMessage(60));
+        EXPECT_EQ(focused, QString::number(IDC_DATA_PATH));
+        EXPECT_EQ(result, kStillOpen) << "the dialog stays open";
     }
 }
 
