@@ -458,6 +458,77 @@ TEST(Window, ImportsOpensAndDropsLeaveThePlaceSizeAndStateTheUserGaveIt) {
 
 namespace {
 
+// Notes the scale each paint of the watched widget draws with.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QWidget* w, std::function<double()> scale) : m_scale(std::move(scale)) {
+        w->installEventFilter(this);
+    }
+    std::vector<double> painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            painted.push_back(m_scale());
+        return false;
+    }
+
+private:
+    std::function<double()> m_scale;
+};
+
+QAction* ActionOf(const QList<QAction*>& actions, unsigned id) {
+    for (QAction* a : actions)
+        if (IdOf(a) == id)
+            return a;
+    return nullptr;
+}
+
+// Every way to import shows the new data at once: the window paints them, unasked.
+TEST(Window, EveryImportRepaintsTheGraph) {
+    struct Row {
+        const char* name;
+        std::function<QAction*(QtFrameWindow*)> action;
+    };
+    const Row rows[] = {
+        {"Ctrl+N",
+         [](QtFrameWindow* w) -> QAction* {
+             for (QAction* a : w->ShortcutActions())
+                 if (a->shortcut() == QKeySequence(QStringLiteral("Ctrl+N")))
+                     return a;
+             return nullptr;
+         }},
+        {"menu item",
+         [](QtFrameWindow* w) {
+             QMenuBar* bar = qobject_cast<QMenuBar*>(w->menuWidget());
+             return bar ? ActionOf(bar->actions()[0]->menu()->actions(), ID_FILE_NEW) : nullptr;
+         }},
+        {"toolbar button",
+         [](QtFrameWindow* w) { return ActionOf(w->ToolBar()->actions(), ID_FILE_NEW); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        AppRun run;
+        ASSERT_TRUE(WriteBytes(run.DataPath(), QeltFile(5.0)));
+        ASSERT_TRUE(run.Start());
+        AppRun::Pump();
+        const double before = run.View()->ScaleBottom();
+        QAction* action = row.action(run.Window());
+        ASSERT_NE(action, nullptr);
+        // The next measurement lies 50 dB higher, and so does the scale that shows it.
+        ASSERT_TRUE(WriteBytes(run.DataPath(), QeltFile(55.0)));
+        PaintWatch watch(run.Window()->ViewWidget(), [&run] { return run.View()->ScaleBottom(); });
+        action->trigger();
+        AppRun::Pump();
+        ASSERT_DOUBLE_EQ(run.Doc()->GetLevel(125), 55.0) << "imported";
+        ASSERT_NE(run.View()->ScaleBottom(), before);
+        EXPECT_FALSE(watch.painted.empty()) << "no repaint after the import";
+        if (!watch.painted.empty()) {
+            EXPECT_EQ(watch.painted.back(), run.View()->ScaleBottom());
+        }
+    }
+}
+
 TEST(Window, SettingsThatCannotBeWrittenAtCloseAreReportedWithFileAndReason) {
     AppRun run;
     ASSERT_TRUE(WriteBytes(run.SettingsPath(), SettingsFile(run.DataPath(), "Run", "/")));
