@@ -37,9 +37,13 @@ std::string SettingsFile(const std::string& dataPath, const std::string& title,
     return out + dataPath + "\r\n" + title + "\r\n" + workDir + "\r\n";
 }
 
-int ScriptedHost::ChooseFile(int, const std::string&, const std::string&, const std::string&,
-                             const std::string&, unsigned, std::string& path) {
+int ScriptedHost::ChooseFile(int open, const std::string& filter, const std::string& defaultExt,
+                             const std::string& initialFolder, const std::string& initialName,
+                             unsigned flags, std::string& path) {
     ++chooserRuns;
+    if (realChooser)
+        return QtUiHost::ChooseFile(open, filter, defaultExt, initialFolder, initialName, flags,
+                                    path);
     if (chosen.empty())
         return 0;
     path = chosen;

@@ -26,6 +26,7 @@ public:
                    std::string& path) override;
     std::string chosen;  // empty: the chooser is cancelled
     int chooserRuns = 0;
+    bool realChooser = false;  // the back end's own chooser instead of the script
 };
 
 // One run of the real application, its program file in a private folder that also holds its

@@ -188,6 +188,55 @@ TEST_F(ChooserTest, SaveAsWarnsOfTheQeltFileAndOfAFailedSave) {
     }
 }
 
+// What the user meets when Save As opens: the name the data have now, in their folder.
+TEST_F(ChooserTest, SaveAsOffersTheCurrentFileName) {
+    ASSERT_TRUE(WriteBytes(run.DataPath(), QeltFile(5.0)));
+    struct Row {
+        const char* name;
+        std::function<void()> before;
+        QString offered;  // the name in the chooser's edit
+        std::string folder;
+    };
+    const Row rows[] = {
+        {"new data", [this] { run.Command(ID_FILE_NEW); }, QString(), run.folder.Path()},
+        {"a file opened",
+         [this] {
+             run.host.chosen = folder.File("a.csv");
+             run.Command(ID_OPEN_DATA_FILE);
+         },
+         QStringLiteral("a.csv"), folder.Path()},
+        {"saved under a new name",
+         [this] {
+             run.host.chosen = folder.File("day two.csv");
+             run.Command(ID_SAVE_DATA_FILE_AS);
+         },
+         QStringLiteral("day two.csv"), folder.Path()},
+        {"saved again", [this] { run.Command(ID_SAVE_DATA_FILE); }, QStringLiteral("day two.csv"),
+         folder.Path()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        run.host.realChooser = false;
+        row.before();
+        ASSERT_EQ(run.Doc()->IsDataValid(), 1);
+        QString offered = QStringLiteral("(no chooser)");
+        QString directory;
+        WhenShown([&] {
+            QFileDialog* chooser = OpenChooser();
+            if (!chooser)
+                return;
+            offered = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            directory = chooser->directory().absolutePath() + "/";
+            chooser->reject();
+        });
+        run.host.realChooser = true;
+        run.Command(ID_SAVE_DATA_FILE_AS);
+        run.host.realChooser = false;
+        EXPECT_EQ(offered, row.offered);
+        EXPECT_EQ(directory.toStdString(), row.folder);
+    }
+}
+
 TEST_F(ChooserTest, OpenThroughTheViewEnablesTheSaveButtonsOnTheToolbar) {
     const auto buttonEnabled = [this](unsigned id) {
         for (QAction* a : run.Window()->ToolBar()->actions())
