@@ -11,6 +11,8 @@
 #include <QColorDialog>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QThread>
@@ -70,6 +72,41 @@ TEST(SessionEnd, SignalsAndTheSessionsEndCloseLikeTheCloseBox) {
              return qobject_cast<QColorDialog*>(Modal()) != nullptr;
          },
          signal(SIGINT)},
+        // What the user picked in a chooser that the end cancels reaches neither the dialog
+        // nor the settings file.
+        {"SIGTERM, a colour picked in the chooser", Command(ID_DISPLAY_SETTINGS),
+         [clicked = false](AppRun&) mutable {
+             if (!clicked && Modal() && !qobject_cast<QColorDialog*>(Modal())) {
+                 clicked = true;
+                 QTimer::singleShot(0, [] { ClickInModal("色設定"); });
+             }
+             auto* chooser = qobject_cast<QColorDialog*>(Modal());
+             if (chooser)
+                 chooser->setCurrentColor(QColor(0x12, 0x34, 0x56));
+             return chooser != nullptr;
+         },
+         signal(SIGTERM)},
+        {"session end, a file picked in the browse",
+         [](AppRun& r) {
+             r.host.realChooser = true;
+             r.Command(ID_DISPLAY_SETTINGS);
+         },
+         [clicked = false](AppRun&) mutable {
+             if (!clicked && Modal() && !qobject_cast<QFileDialog*>(Modal())) {
+                 clicked = true;
+                 QTimer::singleShot(0, [] { ClickInModal("検索"); });
+             }
+             auto* chooser = qobject_cast<QFileDialog*>(Modal());
+             // Typed as the user would; the chooser starts in the folder of the data path.
+             if (chooser)
+                 chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                     ->setText(QStringLiteral("other.csv"));
+             return chooser != nullptr;
+         },
+         [] {
+             QEvent quit(QEvent::Quit);
+             QCoreApplication::sendEvent(qApp, &quit);
+         }},
         {"SIGTERM, a handler waiting in a loop of its own (a drag, say)",
          [](AppRun&) {
              QEventLoop loop;
@@ -95,6 +132,7 @@ TEST(SessionEnd, SignalsAndTheSessionsEndCloseLikeTheCloseBox) {
         AppRun run;
         const std::string data = run.folder.File("measure.csv");
         ASSERT_TRUE(WriteBytes(data, QeltFile(5.0)));
+        ASSERT_TRUE(WriteBytes(run.folder.File("other.csv"), QeltFile(5.0)));
         ASSERT_TRUE(WriteBytes(run.SettingsPath(), SettingsFile(data, "Run", run.folder.Path())));
         ASSERT_TRUE(run.Start());
         ASSERT_EQ(std::remove(run.SettingsPath().c_str()), 0);
