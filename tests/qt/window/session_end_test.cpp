@@ -175,6 +175,74 @@ TEST(SessionEnd, SignalsAndTheSessionsEndCloseLikeTheCloseBox) {
     }
 }
 
+// Whether signo reaches a handler of the program: neither ignored nor left to its default.
+bool Handled(int signo) {
+    struct sigaction now;
+    return ::sigaction(signo, nullptr, &now) == 0 && now.sa_handler != SIG_IGN &&
+           now.sa_handler != SIG_DFL;
+}
+
+bool Ignored(int signo) {
+    struct sigaction now;
+    return ::sigaction(signo, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
+}
+
+// A program started under nohup, or as a background job, was told to ignore the hang-up or the
+// interrupt and keeps ignoring it; an ignored SIGTERM is the session's own request to end and is
+// heard all the same.
+TEST(SessionEnd, SignalsIgnoredAtTheStartStayIgnoredExceptSigterm) {
+    struct Row {
+        const char* name;
+        int ignored;  // at the start; 0: none
+        int sent;
+        bool heard;
+    };
+    const Row rows[] = {
+        {"nohup: SIGHUP ignored", SIGHUP, SIGHUP, false},
+        {"background job: SIGINT ignored", SIGINT, SIGINT, false},
+        {"SIGTERM ignored", SIGTERM, SIGTERM, true},
+        {"SIGHUP ignored, SIGTERM sent", SIGHUP, SIGTERM, true},
+        {"nothing ignored, SIGHUP sent", 0, SIGHUP, true},
+        {"nothing ignored, SIGINT sent", 0, SIGINT, true},
+    };
+    const int all[] = {SIGTERM, SIGHUP, SIGINT};
+    struct sigaction before[3];
+    for (int i = 0; i < 3; ++i) ::sigaction(all[i], nullptr, &before[i]);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (int signo : all) ::signal(signo, signo == row.ignored ? SIG_IGN : SIG_DFL);
+        {
+            AppRun run;
+            ASSERT_TRUE(run.Start());
+            SessionEnd sessionEnd;
+            for (int signo : all) {
+                SCOPED_TRACE(signo);
+                const bool ignoredHere = signo == row.ignored && signo != SIGTERM;
+                EXPECT_EQ(Ignored(signo), ignoredHere);
+                EXPECT_EQ(Handled(signo), !ignoredHere);
+            }
+            // Sent only where it cannot end this test's own process.
+            if (Handled(row.sent) || Ignored(row.sent))
+                ::raise(row.sent);
+            if (row.heard) {
+                QTimer guard;  // a run that never ends fails instead of hanging
+                guard.setSingleShot(true);
+                QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+                guard.start(15000);
+                EXPECT_EQ(run.host.RunMessageLoop(), 0);
+            } else {
+                AppRun::Pump();
+            }
+            EXPECT_EQ(SessionEnd::Closing(), row.heard);
+            EXPECT_EQ(run.app->m_pMainWnd == nullptr, row.heard) << "whether the window closed";
+        }
+        if (row.ignored != 0 && row.ignored != SIGTERM) {
+            EXPECT_TRUE(Ignored(row.ignored)) << "still ignored after the run";
+        }
+    }
+    for (int i = 0; i < 3; ++i) ::sigaction(all[i], &before[i], nullptr);
+}
+
 TEST(SessionEnd, BoxesWhileTheSystemEndsTheRunAreNotShownAndQuestionsGetTheCautiousAnswer) {
     AppRun run;
     ASSERT_TRUE(run.Start());
