@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "e2e/x_session.h"
@@ -76,6 +78,52 @@ TEST_F(SessionEndTest, ASignalWithADialogOpenEndsTheProgramAsItsCloseBoxDoes) {
         const std::string settings = ReadBytes(SettingsPath());
         EXPECT_EQ(settings.rfind("Qelt Print Data V1.001\r\n", 0), 0u) << settings;
         EXPECT_NE(settings.find("\r\nQELT Data Print\r\n"), std::string::npos) << settings;
+    }
+}
+
+// The signal mask of the process that a line of /proc/PID/status ("SigIgn:", "SigCgt:") gives.
+unsigned long long SignalMask(pid_t pid, const std::string& field) {
+    // Read as a stream: the kernel gives the file no size.
+    std::ifstream file("/proc/" + std::to_string(pid) + "/status");
+    const std::string status((std::istreambuf_iterator<char>(file)),
+                             std::istreambuf_iterator<char>());
+    const std::string::size_type at = status.find("\n" + field + ":");
+    if (at == std::string::npos)
+        return 0;
+    return std::stoull(status.substr(at + field.size() + 2), nullptr, 16);
+}
+
+bool InMask(unsigned long long mask, int signo) {
+    return (mask >> (signo - 1)) & 1;
+}
+
+// Started under nohup the window keeps ignoring the hang-up; started with SIGTERM ignored it
+// still ends on it, as a log-out sends it.
+TEST_F(SessionEndTest, IgnoredAtTheStartSighupStaysIgnoredAndSigtermIsStillHeard) {
+    struct Row {
+        const char* name;
+        int ignored;
+    };
+    const Row rows[] = {{"nohup", SIGHUP}, {"SIGTERM ignored", SIGTERM}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ::unlink(SettingsPath().c_str());
+        ::signal(row.ignored, SIG_IGN);  // inherited by the program
+        const bool started = Start();
+        ::signal(row.ignored, SIG_DFL);
+        ASSERT_TRUE(started) << Log();
+        const unsigned long long ignoredMask = SignalMask(app.Pid(), "SigIgn");
+        const unsigned long long caught = SignalMask(app.Pid(), "SigCgt");
+        EXPECT_EQ(InMask(ignoredMask, SIGHUP), row.ignored == SIGHUP);
+        EXPECT_EQ(InMask(caught, SIGHUP), row.ignored != SIGHUP);
+        EXPECT_FALSE(InMask(ignoredMask, SIGTERM));
+        EXPECT_TRUE(InMask(caught, SIGTERM));
+        ASSERT_EQ(::kill(app.Pid(), SIGTERM), 0);
+        const int status = app.WaitForExit(Millis(15000));
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << Log();
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        const std::string settings = ReadBytes(SettingsPath());
+        EXPECT_EQ(settings.rfind("Qelt Print Data V1.001\r\n", 0), 0u) << settings;
     }
 }
 
