@@ -606,6 +606,25 @@ TEST_F(ExportTest, FolderWithAnUnwritablePictureAndAMissingFileEndsWithStatus3) 
     }
 }
 
+// The same for one PDF of several files: the page that cannot be written outranks the FILE.
+TEST_F(ExportTest, PdfThatCannotBeWrittenWithAMissingFileEndsWithStatus3) {
+    WriteData(m_dir.File("fine.csv"));
+    // Under a file, where no folder is: the PDF cannot be made there.
+    const std::string out = m_dir.File("fine.csv/all.pdf");
+    const std::vector<std::string> orders[] = {{"fine.csv", "gone.csv"}, {"gone.csv", "fine.csv"}};
+    for (const std::vector<std::string>& files : orders) {
+        SCOPED_TRACE(files.front() + " first");
+        std::vector<std::string> args = {"--export", out};
+        for (const std::string& f : files) args.push_back(m_dir.File(f));
+        const Outcome r = Run(args);
+        EXPECT_EQ(r.status, 3) << r.err;
+        EXPECT_NE(r.err.find("qeltprint: " + m_dir.File("gone.csv") + ": no such file\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("qeltprint: " + out + ": "), std::string::npos) << r.err;
+    }
+}
+
 // The shared objects the dynamic linker loaded, from its LD_DEBUG=files trace.
 std::vector<std::string> LoadedObjects(const std::string& trace) {
     std::vector<std::string> loaded;
