@@ -1,8 +1,43 @@
 #include "app/main_frame.h"
 
+#include <errno.h>
+
+#include <cstring>
+
 #include "app/launch_switch.h"
 #include "app/resource_ids.h"
+#include "document/qelt_print_doc.h"
+#include "framework/ui.h"
+#include "framework/win_app.h"
 #include "os/cmdline.h"
+
+namespace {
+
+const char kDropRefusedText[] = "測定データとして読み込めないファイルです: ";
+const char kDropRefusedCaption[] = "警告！！（ファイル読込）";
+
+// Why the file was not taken, as the user can act on it.
+std::string DropRefusalReason(int error, int missingLine) {
+    if (missingLine > 0)
+        return std::to_string(missingLine) + " 行目のデータがないか、空です。";
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+            return "ファイルがありません。";
+        case EACCES:
+        case EPERM:
+            return "ファイルを読む権限がありません。";
+        case EISDIR:
+            return "フォルダーです。";
+        case EINVAL:
+            // What the reader says of a pipe, a device or a socket: it never waits on one.
+            return "通常のファイルではありません（パイプや装置など）。";
+        default:
+            return std::string("ファイルを読めません（") + std::strerror(error) + "）。";
+    }
+}
+
+}  // namespace
 
 CMainFrame::CMainFrame() : m_toolBar(), m_toolWindowMode(0) {
     m_toolWindowMode = ReadLaunchSwitch(GetProcessCommandLine());
@@ -38,4 +73,24 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
 
 void CMainFrame::OnClose() {
     CFrameWnd::OnClose();
+}
+
+// Checked before anything is asked or replaced: a file that is no measurement (a PDF dropped by
+// mistake) must not cost the data on screen.
+void CMainFrame::OnDropFiles(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        int error = 0;
+        int missingLine = 0;
+        if (!CQeltPrintDoc::CheckDataFile(path, error, missingLine)) {
+            if (UiHost* host = GetUiHost())
+                host->MessageBox(
+                    kDropRefusedText + path + "\n" + DropRefusalReason(error, missingLine),
+                    kDropRefusedCaption, MB_OK | MB_ICONWARNING);
+            continue;
+        }
+        CWinApp* app = AfxGetApp();
+        // A question answered with Cancel stops the files still to come.
+        if (!app || !app->OpenDocumentFile(path))
+            return;
+    }
 }

@@ -12,6 +12,9 @@ public:
     int PreCreateWindow(CREATESTRUCT& cs) override;
     int OnCreate(CREATESTRUCT* cs) override;
     void OnClose() override;
+    // A dropped file that would not import is named in a box with the reason and changes
+    // nothing; the others are opened as data, one by one.
+    void OnDropFiles(const std::vector<std::string>& paths) override;
 
     int IsToolWindowMode() const { return m_toolWindowMode; }
     CToolBar& GetToolBar() { return m_toolBar; }

@@ -1,5 +1,8 @@
 #include "app/qelt_print_app.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "app/about_dlg.h"
 #include "app/app_resources.h"
 #include "app/launch_switch.h"
@@ -8,6 +11,7 @@
 #include "document/qelt_print_doc.h"
 #include "framework/doc_template.h"
 #include "framework/frame_wnd.h"
+#include "text/printable_name.h"
 #include "view/qelt_print_view.h"
 
 namespace {
@@ -82,4 +86,22 @@ int CQeltPrintApp::InitInstance() {
 void CQeltPrintApp::OnAppAbout() {
     CAboutDlg aboutDlg;
     aboutDlg.DoModal();
+}
+
+void CQeltPrintApp::SaveWithoutDesktop() {
+    CSingleDocTemplate* t = GetFirstDocTemplate();
+    auto* doc = t ? dynamic_cast<CQeltPrintDoc*>(t->GetDocument()) : nullptr;
+    if (!doc)
+        return;
+    doc->KeepUnsavedComments();
+    if (!doc->m_saveSettingsOnClose || doc->GetIniPath().empty())
+        return;
+    doc->SaveSettings();
+    doc->m_saveSettingsOnClose = 0;
+    const std::string where = PrintableName(doc->GetIniPath());
+    if (const int error = doc->GetSettingsSaveError())
+        std::fprintf(stderr, "qeltprint: the settings could not be written to %s (%s)\n",
+                     where.c_str(), std::strerror(error));
+    else
+        std::fprintf(stderr, "qeltprint: the settings were written to %s\n", where.c_str());
 }

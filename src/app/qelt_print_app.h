@@ -8,6 +8,10 @@ public:
 
     int InitInstance() override;
     void OnAppAbout();
+    // The desktop went away and the run ends now, with no window left to close and nobody to
+    // ask: the unsaved comments go to a recovery file and the settings to their file, each said
+    // on standard error, and the document's end writes nothing more.
+    void SaveWithoutDesktop();
 
 protected:
     const CmdTable* GetCommandTable() const override;

@@ -27,6 +27,19 @@ int TakeField(const char* text, char (&field)[kFieldMax + 1]) {
     return n;
 }
 
+// Hands the 251 data lines of file to take, in order; how many there were before the first
+// missing or empty one (or one that begins with a 0 byte), which ends the reading.
+template <class Take>
+int ReadDataLines(CTextFile& file, Take take) {
+    std::string line;
+    int i = 0;
+    while (i < CQeltPrintDoc::kPointCount && file.ReadLine(line) > 0 && !line.empty()) {
+        take(i, line);
+        ++i;
+    }
+    return i;
+}
+
 std::string NowAsDateText() {
     const LocalTime t = GetLocalTime();
     return CQeltPrintDoc::FormatDateText(t.year, t.month, t.day, t.hour, t.minute);
@@ -65,17 +78,14 @@ int CQeltPrintDoc::ImportDataFile(const std::string& path) {
         return 0;
     }
     m_pointCount = 0;
-    std::string line;
-    for (int i = 0; i < kPointCount; ++i) {
-        // A missing or empty data line, or one that begins with a 0 byte, ends the import; what
-        // the earlier lines stored stays.
-        if (file.ReadLine(line) <= 0 || line.empty()) {
-            m_dataValid = 0;
-            file.Close();
-            return 0;
-        }
-        m_lines[i] = line;
-        ParseDataLine(line.c_str());
+    // What the lines before a missing one stored stays.
+    if (ReadDataLines(file, [this](int i, const std::string& line) {
+            m_lines[i] = line;
+            ParseDataLine(line.c_str());
+        }) < kPointCount) {
+        m_dataValid = 0;
+        file.Close();
+        return 0;
     }
     m_current.fileName = path;
     m_current.hasFileName = 1;
@@ -101,6 +111,24 @@ int CQeltPrintDoc::ImportDataFile(const std::string& path) {
         m_current.comment3.clear();
     }
     file.Close();
+    SetSavedComments();
+    return 1;
+}
+
+int CQeltPrintDoc::CheckDataFile(const std::string& path, int& error, int& missingLine) {
+    error = 0;
+    missingLine = 0;
+    CTextFile file;
+    if (!file.Open(path, CTextFile::modeRead, kLineSlots)) {
+        error = file.GetError() ? file.GetError() : EIO;
+        return 0;
+    }
+    const int lines = ReadDataLines(file, [](int, const std::string&) {});
+    file.Close();
+    if (lines < kPointCount) {
+        missingLine = lines + 1;
+        return 0;
+    }
     return 1;
 }
 
@@ -124,6 +152,8 @@ int CQeltPrintDoc::SaveDataFile(const std::string& path) {
     }
     // The reason goes with the failure, so that the user can be told why.
     m_saveError = ok ? 0 : (file.GetError() ? file.GetError() : EIO);
+    if (ok)
+        SetSavedComments();
     return ok;
 }
 
@@ -141,5 +171,6 @@ int CQeltPrintDoc::OnNewDocument() {
     m_current.comment1.clear();
     m_current.comment2.clear();
     m_current.comment3.clear();
+    SetSavedComments();
     return 1;
 }

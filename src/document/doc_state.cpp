@@ -53,6 +53,7 @@ void CQeltPrintDoc::CopyCurrentRecord(DisplayRecord& out) const {
 
 void CQeltPrintDoc::TakeRecord(DisplayRecord record) {
     m_current = record;
+    NoteTypedComments(m_current);
 }
 
 void CQeltPrintDoc::GetDateText(std::string& out) const {

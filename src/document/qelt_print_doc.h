@@ -43,6 +43,28 @@ public:
     int GetSaveError() const { return m_saveError; }
     // Stores the point of one line at m_pointCount; returns the new count.
     int ParseDataLine(const char* text);
+    // Whether the file at path would import, without touching the document: 1, or 0 with the
+    // reason, an errno value of the reading or else the number of the first data line missing.
+    // A pipe, a device or any other file that is no regular one is refused without blocking.
+    static int CheckDataFile(const std::string& path, int& error, int& missingLine);
+
+    // Comments typed in the view stay there until a save hands them over; the view tells the
+    // document of them here, so that they are never dropped unasked.
+    void NoteTypedComments(const DisplayRecord& record);
+    // 1 while there are valid data whose comments, as typed, differ from what the last import,
+    // open or successful save left.
+    int CommentsUnsaved() const;
+    // Before the data go (a close, an import, an open, a drop): with unsaved comments, asks
+    // whether to save them first (はい saves as the save command does), or where nobody can be
+    // asked writes them to a recovery file. 0 when the command must stop.
+    int SaveModified() override;
+    // Writes the measurement with the typed comments to a new data file in the user's state
+    // folder, named by the moment, never over another file; 1 with its path, else 0 with
+    // path naming the folder and errno why.
+    int WriteRecoveryFile(std::string& path);
+    // Where nobody can be asked: the unsaved comments to a recovery file, said on standard
+    // error. 1 when nothing was left unsaved.
+    int KeepUnsavedComments();
 
     // Settings file: 14 lines, read all or nothing; nothing without a settings path.
     void LoadSettings();
@@ -74,6 +96,9 @@ public:
                             std::string& iniPath);
 
 private:
+    // The current record's comments are what the user has now, and nothing of them is unsaved.
+    void SetSavedComments();
+
     std::string m_lines[kLineSlots];
     std::string m_dateText;
     DisplayRecord m_current;
@@ -88,4 +113,6 @@ private:
     double m_levels[kTableSize];
     double m_freqs[kTableSize];
     int m_saveError = 0;
+    std::string m_savedComments[3];  // as the last import, open or successful save left them
+    std::string m_typedComments[3];  // as the view holds them
 };

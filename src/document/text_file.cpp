@@ -166,10 +166,7 @@ int CTextFile::WriteLine(const std::string& line) {
     // be written still fill the buffer: take nothing further.
     if (m_mode != modeWrite || m_writeFailed)
         return -1;
-    // The text ends at a 0 byte, as it would on reading back.
-    std::size_t length = std::strlen(line.c_str());
-    if (length > static_cast<std::size_t>(kMaxLine))
-        length = kMaxLine;
+    const std::size_t length = StoredLength(line);
     const int n = static_cast<int>(length);
     std::memcpy(m_buffer + m_pos, line.data(), length);
     m_pos += n;
@@ -184,6 +181,13 @@ int CTextFile::WriteLine(const std::string& line) {
         m_pos = 0;
     }
     return n;
+}
+
+std::size_t CTextFile::StoredLength(const std::string& line) {
+    // The text ends at a 0 byte, as it would on reading back.
+    const std::size_t length = std::strlen(line.c_str());
+    const std::size_t most = kMaxLine;
+    return length > most ? most : length;
 }
 
 int CTextFile::WriteInt(int value) {

@@ -39,6 +39,8 @@ public:
     // The bytes a reader of maxLines lines takes: a line spans at most 256 bytes and a line end
     // of two, and the byte that the rules look at after a lone CR or LF lies within those two.
     static std::size_t ReadLimitFor(int maxLines);
+    // How many bytes of line WriteLine takes: up to a 0 byte, at most 256.
+    static std::size_t StoredLength(const std::string& line);
 
     int GetMode() const { return m_mode; }
     // Why the last Open, WriteLine or Close of a written file failed, as an errno value; 0 when

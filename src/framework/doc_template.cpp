@@ -51,6 +51,9 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const std::string* path, int mak
     const int created = m_document == nullptr;
     if (created && !CreateDocumentAndFrame())
         return nullptr;
+    // The one document is reused: what it holds goes only once it may.
+    if (!created && !m_document->SaveModified())
+        return nullptr;
     int ok;
     if (!path) {
         m_document->SetTitle(GetDocString(1));

@@ -14,8 +14,8 @@ private:
     bool m_storing;
 };
 
-// The framework's document: a path name, a title and a modified flag. The program never marks
-// its document modified, so nothing ever asks whether to save it.
+// The framework's document: a path name, a title and a modified flag. Before the document is
+// replaced or its frame closes, the framework asks SaveModified whether that may happen.
 class CDocument : public CCmdTarget {
 public:
     CDocument() = default;
@@ -26,6 +26,9 @@ public:
     virtual void Serialize(CArchive& ar);
     // The framework's open of a named file: reads it through Serialize; 1 on success.
     virtual int OnOpenDocument(const std::string& path);
+    // 1 when what the document holds may be replaced or closed now (saved, or given up by the
+    // user), 0 when the command that asked must stop. Nothing to keep here.
+    virtual int SaveModified() { return 1; }
 
     const std::string& GetPathName() const { return m_strPathName; }
     void SetPathName(const std::string& path) { m_strPathName = path; }

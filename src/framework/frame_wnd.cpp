@@ -1,5 +1,6 @@
 #include "framework/frame_wnd.h"
 
+#include "framework/document.h"
 #include "framework/toolbar.h"
 #include "framework/view.h"
 #include "framework/win_app.h"
@@ -77,6 +78,8 @@ int CFrameWnd::OnCreate(CREATESTRUCT*) {
 }
 
 void CFrameWnd::OnClose() {
+    if (m_view && m_view->GetDocument() && !m_view->GetDocument()->SaveModified())
+        return;
     CWinApp* app = AfxGetApp();
     if (app && app->m_pMainWnd == this) {
         app->CloseAllDocuments();  // this frame is gone after it
@@ -85,6 +88,15 @@ void CFrameWnd::OnClose() {
         return;
     }
     DestroyWindow();
+}
+
+void CFrameWnd::OnDropFiles(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        CWinApp* app = AfxGetApp();
+        // A refused question stops the files still to come.
+        if (!app || !app->OpenDocumentFile(path))
+            return;
+    }
 }
 
 void CFrameWnd::MoveWindow(int x, int y, int cx, int cy, int repaint) {

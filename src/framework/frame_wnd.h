@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/cmd_target.h"
 #include "framework/resources.h"
@@ -34,6 +35,8 @@ public:
     virtual int OnCreate(CREATESTRUCT* cs);
     // The close request: the end of the run when this is the main window.
     virtual void OnClose();
+    // Files dropped on the window, one by one, as the framework's open takes a named file.
+    virtual void OnDropFiles(const std::vector<std::string>& paths);
 
     void MoveWindow(int x, int y, int cx, int cy, int repaint = 1);
     // Shows the menu of menu; nullptr removes the menu bar.

@@ -25,12 +25,15 @@ enum : unsigned {
     OFN_CREATEPROMPT = 0x2000,
 };
 
-// Message box buttons and icons.
+// Message box buttons and icons, and the answers beside IDOK and IDCANCEL.
 enum : unsigned {
     MB_OK = 0x0000,
     MB_OKCANCEL = 0x0001,
+    MB_YESNOCANCEL = 0x0003,
+    MB_ICONQUESTION = 0x0020,
     MB_ICONWARNING = 0x0030,
 };
+enum { IDYES = 6, IDNO = 7 };
 
 // What a frame asks of its real window. The back end makes one per frame.
 class FrameWindowPeer {
@@ -75,6 +78,9 @@ public:
     // when the user ends it with OK.
     virtual int ChooseColor(COLORREF initial, COLORREF& chosen) = 0;
     virtual int MessageBox(const std::string& text, const std::string& caption, unsigned type) = 0;
+    // 0 while nobody may be there to answer a question (the system ends the run): what would
+    // be asked must then be decided without one.
+    virtual int CanAsk() { return 1; }
     // The printer setup dialog; what it chooses serves every later print of the run.
     virtual void PrinterSetup() = 0;
     // A failure message of the framework's own.

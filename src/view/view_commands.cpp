@@ -34,6 +34,8 @@ const CmdEntry kViewCommands[] = {
     {ID_DISPLAY_SETTINGS, [](CCmdTarget& t) { View(t).OnDisplaySettings(); }, nullptr},
     {ID_OPEN_DATA_FILE, [](CCmdTarget& t) { View(t).OnOpenDataFile(); }, nullptr},
     {ID_SAVE_DATA_FILE, [](CCmdTarget& t) { View(t).OnSaveDataFile(); }, NeedsData},
+    // The framework's save, as the document asks for it before its data go, is this one.
+    {ID_FILE_SAVE, [](CCmdTarget& t) { View(t).OnSaveDataFile(); }, NeedsData},
     {ID_SAVE_DATA_FILE_AS, [](CCmdTarget& t) { View(t).OnSaveDataFileAs(); }, NeedsData},
     {ID_ANNOTATION, [](CCmdTarget& t) { View(t).OnAnnotation(); }, NeedsData},
 };
@@ -49,6 +51,7 @@ const CmdTable* CQeltPrintView::GetCommandTable() const {
 void CQeltPrintView::TakeDocumentData() {
     m_scaleBottom = static_cast<double>(GetDocument()->ComputeScaleTop()) - 100.0;
     GetDocument()->CopyCurrentRecord(m_record);
+    GetDocument()->NoteTypedComments(m_record);
 }
 
 // Queued, so the command returns before the window's close runs.
@@ -69,7 +72,8 @@ void CQeltPrintView::OnDisplaySettings() {
     Invalidate(1);
 }
 
-// Title and comments stay with the view until the next settings OK or save.
+// Title and comments stay with the view until the next settings OK or save; the document
+// only learns that comments were typed, so that they are not dropped unasked.
 void CQeltPrintView::OnAnnotation() {
     CAnnotationDlg dlg(AfxGetMainWnd());
     dlg.m_title = m_record.title;
@@ -81,17 +85,20 @@ void CQeltPrintView::OnAnnotation() {
         m_record.comment1 = dlg.m_comment1;
         m_record.comment2 = dlg.m_comment2;
         m_record.comment3 = dlg.m_comment3;
+        GetDocument()->NoteTypedComments(m_record);
     }
     Invalidate(1);
 }
 
 // A failed import needs no message: the view shows its no-data notice instead of the graph.
-// Edits not handed to the document go with the old data, unasked.
+// Unsaved comments are asked about once the file is chosen.
 void CQeltPrintView::OnOpenDataFile() {
     UiHost* host = GetUiHost();
     std::string path;
     if (!host || !host->ChooseFile(1, kDataFileFilter, kDataFileExt, m_record.workDir,
                                    std::string(), kOpenFlags, path))
+        return;
+    if (!GetDocument()->SaveModified())
         return;
     GetDocument()->ImportDataFile(path);
     TakeDocumentData();

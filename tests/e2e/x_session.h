@@ -63,6 +63,8 @@ public:
     // ":N", or empty when the server did not start; Error() then says why.
     const std::string& Display() const { return m_display; }
     const std::string& Error() const { return m_error; }
+    // The server's process, for a test that ends it under its clients.
+    pid_t ServerPid() const { return m_server.Pid(); }
     // The environment for a program shown on this server.
     std::vector<std::string> Env(const std::vector<std::string>& set = {}) const;
 

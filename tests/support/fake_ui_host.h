@@ -43,6 +43,7 @@ public:
                    const std::string& initialFolder, const std::string& initialName, unsigned flags,
                    std::string& path) override;
     int MessageBox(const std::string& text, const std::string& caption, unsigned type) override;
+    int CanAsk() override { return canAsk; }
     void PrinterSetup() override { log.push_back("printer setup"); }
     void ShowFailure(const std::string& text) override { log.push_back("failure " + text); }
     int RunMessageLoop() override;
@@ -94,6 +95,8 @@ public:
     std::vector<ChooserRun> choosers;
     std::vector<MessageRun> messages;
     int messageAnswer = 1;
+    // 0: the system ends the run and nobody may answer a question.
+    int canAsk = 1;
 
 private:
     CDialog* m_running = nullptr;

@@ -334,8 +334,13 @@ TEST_F(CommandTest, OpenReadsTheChosenFileAndDropsEditsThatWereNotHandedOver) {
     EXPECT_EQ(View().Record().comment2, "typed after the hand-over") << "cancelled: no change";
     EXPECT_EQ(Logged("invalidate"), 0);
 
+    // The comments typed are asked about; いいえ gives them up.
+    m_host.messageAnswer = IDNO;
     Choose(file);
     Command(ID_OPEN_DATA_FILE);
+    ASSERT_EQ(m_host.messages.size(), 1u);
+    EXPECT_EQ(m_host.messages[0].text, "注釈が保存されていません。保存しますか？");
+    m_host.messages.clear();
     EXPECT_EQ(Doc().IsDataValid(), 1);
     EXPECT_EQ(View().Record().comment1, "a");
     EXPECT_EQ(View().Record().comment2, "b");
@@ -511,6 +516,314 @@ TEST_F(CommandTest, QuitQueuesTheCloseAndReturns) {
     Command(ID_QUIT);
     EXPECT_EQ(Logged("post close"), 1);
     EXPECT_NE(m_app->m_pMainWnd, nullptr) << "the close runs after the command";
+}
+
+// The question before the data go: every command that replaces or closes them, with each
+// answer. The measurement was opened from a saved file, so はい saves to it without a chooser.
+TEST_F(CommandTest, EachCommandThatDropsTypedCommentsAsksFirstAndFollowsTheAnswer) {
+    const std::string saved = m_dir.File("saved.csv");
+    const std::string other = m_dir.File("other.csv");
+    const std::string savedBytes = SavedFile(QeltLines(30), "2001-1-1  1:01", "a", "b", "c");
+    ASSERT_EQ(WriteBytes(other, SavedFile(QeltLines(12), "2002-2-2  2:02", "x", "y", "z")), 1);
+    struct Command {
+        const char* name;
+        std::function<void()> run;
+        std::function<bool()> wentOn;
+    };
+    const auto closed = [this] { return m_app->m_pMainWnd == nullptr; };
+    const auto opened = [this, other] { return View().Record().fileName == other; };
+    const Command commands[] = {
+        {"close box", [this] { m_app->m_pMainWnd->OnClose(); }, closed},
+        {"File exit", [this] { this->Command(ID_APP_EXIT); }, closed},
+        {"quit button, once its queued close runs",
+         [this] {
+             this->Command(ID_QUIT);
+             m_app->m_pMainWnd->OnClose();
+         },
+         closed},
+        {"data import", [this] { this->Command(ID_FILE_NEW); },
+         [this] { return View().Record().fileName.empty(); }},
+        {"the view's open",
+         [this, other] {
+             Choose(other);
+             this->Command(ID_OPEN_DATA_FILE);
+         },
+         opened},
+        {"the generic open",
+         [this, other] {
+             Choose(other);
+             this->Command(ID_FILE_OPEN);
+         },
+         opened},
+        {"a drop", [this, other] { m_app->m_pMainWnd->OnDropFiles({other}); }, opened},
+    };
+    struct Answer {
+        const char* name;
+        int button;
+        bool goesOn;
+        bool saves;
+    };
+    const Answer answers[] = {
+        {"はい", IDYES, true, true},
+        {"いいえ", IDNO, true, false},
+        {"キャンセル", IDCANCEL, false, false},
+    };
+    for (const Command& command : commands)
+        for (const Answer& answer : answers) {
+            SCOPED_TRACE(std::string(command.name) + ", " + answer.name);
+            ASSERT_EQ(WriteBytes(saved, savedBytes), 1);
+            StartWithData();
+            Choose(saved);
+            this->Command(ID_OPEN_DATA_FILE);
+            this->Answer(IDOK, [&] { m_host.Edit(IDC_COMMENT2) = "typed"; });
+            this->Command(ID_ANNOTATION);
+            ASSERT_TRUE(m_host.messages.empty());
+            EXPECT_EQ(Doc().CommentsUnsaved(), 1);
+
+            m_host.messageAnswer = answer.button;
+            command.run();
+            ASSERT_EQ(m_host.messages.size(), 1u);
+            EXPECT_EQ(m_host.messages[0].text, "注釈が保存されていません。保存しますか？");
+            EXPECT_EQ(m_host.messages[0].caption, "QeltPrint");
+            EXPECT_EQ(m_host.messages[0].type, 0x23u) << "はい, いいえ, キャンセル; a question";
+            EXPECT_EQ(command.wentOn(), answer.goesOn);
+            EXPECT_EQ(ReadBytes(saved),
+                      answer.saves ? SavedFile(QeltLines(30), "2001-1-1  1:01", "a", "typed", "c")
+                                   : savedBytes);
+            if (!answer.goesOn) {
+                EXPECT_EQ(View().Record().comment2, "typed") << "nothing changed";
+                EXPECT_EQ(Doc().CommentsUnsaved(), 1);
+            }
+            m_app.reset();
+            m_host.messages.clear();
+            m_host.choosers.clear();
+            m_host.messageAnswer = 1;
+        }
+}
+
+TEST_F(CommandTest, NothingIsAskedWhenNoTypedCommentIsUnsaved) {
+    struct Row {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    const Row rows[] = {
+        {"nothing typed", [] {}},
+        {"only the title typed, which is a setting",
+         [this] {
+             Answer(IDOK, [&] { m_host.Edit(IDC_ANNOTATION_TITLE) = "new title"; });
+             Command(ID_ANNOTATION);
+         }},
+        {"typed, then saved",
+         [this] {
+             Answer(IDOK, [&] { m_host.Edit(IDC_COMMENT1) = "typed"; });
+             Command(ID_ANNOTATION);
+             Choose(m_dir.File("kept.csv"));
+             Command(ID_SAVE_DATA_FILE);
+         }},
+        {"typed back to what was there",
+         [this] {
+             Answer(IDOK, [&] { m_host.Edit(IDC_COMMENT1) = "typed"; });
+             Command(ID_ANNOTATION);
+             Answer(IDOK, [&] { m_host.Edit(IDC_COMMENT1) = ""; });
+             Command(ID_ANNOTATION);
+         }},
+        {"typed, then cancelled in the dialog",
+         [this] {
+             Answer(IDCANCEL, [&] { m_host.Edit(IDC_COMMENT1) = "typed"; });
+             Command(ID_ANNOTATION);
+         }},
+        {"typed, then imported anew without a question's need",
+         [this] {
+             Answer(IDOK, [&] { m_host.Edit(IDC_COMMENT1) = "typed"; });
+             Command(ID_ANNOTATION);
+             m_host.messageAnswer = IDNO;
+             Command(ID_FILE_NEW);
+             m_host.messages.clear();
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StartWithData();
+        row.arrange();
+        m_host.messages.clear();
+        EXPECT_EQ(Doc().CommentsUnsaved(), 0);
+        Command(ID_FILE_NEW);
+        m_app->m_pMainWnd->OnClose();
+        EXPECT_TRUE(m_host.messages.empty());
+        EXPECT_EQ(m_app->m_pMainWnd, nullptr);
+        m_app.reset();
+        m_host.messageAnswer = 1;
+    }
+}
+
+// New data have no name: はい runs the save as the save command does, through its chooser,
+// and only a save that succeeded lets the close go on.
+TEST_F(CommandTest, YesSavesThroughTheChooserAndAnySaveThatFailsStopsTheClose) {
+    struct Row {
+        const char* name;
+        std::string chosen;  // empty: the chooser is cancelled
+        std::function<void()> arrange;
+        bool closes;
+        const char* box;  // the box the save itself showed, if any
+    };
+    const std::string target = m_dir.File("named.csv");
+    const Row rows[] = {
+        {"a name chosen", target, [] {}, true, nullptr},
+        {"the chooser cancelled", "", [] {}, false, nullptr},
+        {"the QELT output file chosen", DataPath(), [] {}, false,
+         "QELT の出力ファイルと同じ名称が指定されています"},
+        {"the save fails", target, [] { InjectFileFault(FileOp::Rename, 1); }, false,
+         "保存できませんでした: "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ::unlink(target.c_str());
+        StartWithData();
+        Answer(IDOK, [&] { m_host.Edit(IDC_COMMENT3) = "typed"; });
+        Command(ID_ANNOTATION);
+        m_host.messageAnswer = IDYES;
+        Choose(row.chosen);
+        row.arrange();
+        m_app->m_pMainWnd->OnClose();
+        ClearFileFaults();
+        EXPECT_EQ(m_host.choosers.size(), 1u) << "the save as chooser, for new data";
+        EXPECT_EQ(m_app->m_pMainWnd == nullptr, row.closes);
+        ASSERT_EQ(m_host.messages.size(), row.box ? 2u : 1u);
+        if (row.box) {
+            EXPECT_EQ(m_host.messages[1].text.rfind(row.box, 0), 0u) << m_host.messages[1].text;
+        }
+        bool exists = false;
+        const std::string written = ReadBytes(target, &exists);
+        EXPECT_EQ(exists, row.closes);
+        if (row.closes) {
+            EXPECT_EQ(written, SavedFile(QeltLines(5), kNow, "", "", "typed"));
+        } else {
+            EXPECT_EQ(Doc().CommentsUnsaved(), 1);
+        }
+        m_app.reset();
+        m_host.messages.clear();
+        m_host.choosers.clear();
+    }
+}
+
+// The system ends the run: nobody is asked, and the typed comments go with their measurement to
+// a new data file in the state folder, named by the moment, never over a file that is there.
+TEST_F(CommandTest, WhereNobodyCanBeAskedTheCommentsGoToARecoveryFile) {
+    const std::string state = m_dir.File("state");
+    ASSERT_EQ(::setenv("XDG_STATE_HOME", state.c_str(), 1), 0);
+    const std::string folder = state + "/qeltprint/";
+    const std::string first = folder + "recovery-2003-07-05-090500.csv";
+    const std::string second = folder + "recovery-2003-07-05-090500-2.csv";
+    for (const char* comment : {"first", "second"}) {
+        SCOPED_TRACE(comment);
+        StartWithData();
+        Answer(IDOK, [&] { m_host.Edit(IDC_COMMENT1) = comment; });
+        Command(ID_ANNOTATION);
+        m_host.canAsk = 0;
+        testing::internal::CaptureStderr();
+        m_app->m_pMainWnd->OnClose();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(m_host.messages.empty());
+        EXPECT_EQ(m_app->m_pMainWnd, nullptr) << "the close goes on";
+        const std::string path = std::string(comment) == "first" ? first : second;
+        EXPECT_NE(said.find(path), std::string::npos) << said;
+        EXPECT_EQ(ReadBytes(path), SavedFile(QeltLines(5), kNow, comment, "", ""));
+        struct stat st;
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << "the comments are the user's alone";
+        m_app.reset();
+        m_host.canAsk = 1;
+    }
+    EXPECT_EQ(ReadBytes(first), SavedFile(QeltLines(5), kNow, "first", "", "")) << "kept";
+    ::unsetenv("XDG_STATE_HOME");
+}
+
+// A dropped file that would not import is named with the reason, and the measurement, its
+// record and its graph stay as they were; nothing is asked, since nothing would be replaced.
+TEST_F(CommandTest, ADroppedFileThatIsNoMeasurementChangesNothingAndIsNamedInABox) {
+    const std::string fifo = m_dir.File("pipe.csv");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::vector<std::string> half = QeltLines(9);
+    half.resize(100);
+    struct Row {
+        const char* name;
+        std::string path;
+        std::string bytes;  // written first unless empty
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"a PDF", m_dir.File("page.pdf"), "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n",
+         "4 行目のデータがないか、空です。"},
+        {"a file of 100 data lines", m_dir.File("half.csv"), CrLf(half),
+         "101 行目のデータがないか、空です。"},
+        {"a missing file", m_dir.File("gone.csv"), "", "ファイルがありません。"},
+        {"a folder", m_dir.Path(), "", "フォルダーです。"},
+        {"a pipe, which must not hold the program", fifo, "",
+         "通常のファイルではありません（パイプや装置など）。"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!row.bytes.empty())
+            ASSERT_EQ(WriteBytes(row.path, row.bytes), 1);
+        StartWithData(17);
+        Answer(IDOK, [&] { m_host.Edit(IDC_COMMENT1) = "typed"; });
+        Command(ID_ANNOTATION);
+        const DisplayRecord before = View().Record();
+        const double scale = View().ScaleBottom();
+        const std::string line = Doc().GetLine(3);
+        m_host.log.clear();
+
+        m_app->m_pMainWnd->OnDropFiles({row.path});
+        ASSERT_EQ(m_host.messages.size(), 1u);
+        EXPECT_EQ(m_host.messages[0].text,
+                  "測定データとして読み込めないファイルです: " + row.path + "\n" + row.reason);
+        EXPECT_EQ(m_host.messages[0].caption, "警告！！（ファイル読込）");
+        EXPECT_EQ(m_host.messages[0].type, 0x30u);
+        EXPECT_EQ(Doc().IsDataValid(), 1);
+        EXPECT_EQ(Doc().GetLine(3), line);
+        EXPECT_EQ(View().ScaleBottom(), scale);
+        EXPECT_EQ(View().Record().comment1, before.comment1);
+        EXPECT_EQ(View().Record().fileName, before.fileName);
+        EXPECT_EQ(Logged("invalidate"), 0) << "the graph stays as it was";
+        m_app.reset();
+        m_host.messages.clear();
+    }
+}
+
+TEST_F(CommandTest, TheViewsOwnOpenOfAFileThatIsNoMeasurementStillShowsTheNoDataNotice) {
+    const std::string fifo = m_dir.File("pipe.csv");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    StartWithData();
+    Choose(fifo);
+    Command(ID_OPEN_DATA_FILE);
+    EXPECT_EQ(Doc().IsDataValid(), 0);
+    EXPECT_TRUE(m_host.messages.empty());
+}
+
+// The display went away: nobody can be asked and no window closes; the comments and the
+// settings are written at once, and standard error says where.
+TEST_F(CommandTest, WithoutADesktopTheSettingsAndTheUnsavedCommentsAreWrittenAndSaidSo) {
+    const std::string state = m_dir.File("state");
+    ASSERT_EQ(::setenv("XDG_STATE_HOME", state.c_str(), 1), 0);
+    StartWithData();
+    Answer(IDOK, [&] { m_host.Edit(IDC_COMMENT2) = "typed"; });
+    Command(ID_ANNOTATION);
+    Answer(IDOK, [&] { m_host.Edit(IDC_FRAME_WIDTH) = "7"; });
+    Command(ID_DISPLAY_SETTINGS);
+    m_host.canAsk = 0;
+    testing::internal::CaptureStderr();
+    m_app->SaveWithoutDesktop();
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string recovery = state + "/qeltprint/recovery-2003-07-05-090500.csv";
+    EXPECT_EQ(ReadBytes(recovery), SavedFile(QeltLines(5), kNow, "", "typed", ""));
+    const std::string head = "Qelt Print Data V1.001\r\n255\r\n7\r\n";
+    EXPECT_EQ(ReadBytes(m_dir.File("qeltprint.ini")).substr(0, head.size()), head);
+    EXPECT_NE(said.find(recovery), std::string::npos) << said;
+    EXPECT_NE(said.find("the settings were written to " + m_dir.File("qeltprint.ini")),
+              std::string::npos)
+        << said;
+    EXPECT_TRUE(m_host.messages.empty());
+    ::unsetenv("XDG_STATE_HOME");
 }
 
 }  // namespace

@@ -355,12 +355,16 @@ void QtFrameWindow::dragEnterEvent(QDragEnterEvent* event) {
 void QtFrameWindow::dropEvent(QDropEvent* event) {
     const QList<QUrl> urls = event->mimeData()->urls();
     event->acceptProposedAction();
-    for (const QUrl& url : urls) {
-        CWinApp* app = AfxGetApp();
-        if (!app || !m_frame || !url.isLocalFile())
-            continue;
-        app->OpenDocumentFile(url.toLocalFile().toUtf8().toStdString());
-    }
+    std::vector<std::string> paths;
+    for (const QUrl& url : urls)
+        if (url.isLocalFile())
+            paths.push_back(url.toLocalFile().toUtf8().toStdString());
+    // After the drop has ended: a box asked meanwhile must not hold the program it came from.
+    if (!paths.empty())
+        QTimer::singleShot(0, this, [this, paths] {
+            if (m_frame)
+                m_frame->OnDropFiles(paths);
+        });
 }
 
 QtFramePeer::~QtFramePeer() {

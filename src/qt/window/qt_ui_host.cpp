@@ -352,12 +352,31 @@ int QtUiHost::MessageBox(const std::string& text, const std::string& caption, un
         // reach the terminal as control sequences.
         std::fprintf(stderr, "qeltprint: %s: %s\n", PrintableName(caption).c_str(),
                      PrintableName(text).c_str());
-        return (type & 0x0F) == MB_OKCANCEL ? IDCANCEL : IDOK;
+        return (type & 0x0F) == MB_OK ? IDOK : IDCANCEL;
     }
     QMessageBox box(Owner());
     box.setText(Utf8(text));
     box.setWindowTitle(Utf8(caption));
-    box.setIcon((type & 0xF0) == MB_ICONWARNING ? QMessageBox::Warning : QMessageBox::Information);
+    box.setIcon((type & 0xF0) == MB_ICONWARNING    ? QMessageBox::Warning
+                : (type & 0xF0) == MB_ICONQUESTION ? QMessageBox::Question
+                                                   : QMessageBox::Information);
+    if ((type & 0x0F) == MB_YESNOCANCEL) {
+        // The program's own words on the buttons, whatever translation Qt has; Escape and the
+        // close box are Cancel.
+        QPushButton* yes = box.addButton(QString::fromUtf8("はい"), QMessageBox::YesRole);
+        QPushButton* no = box.addButton(QString::fromUtf8("いいえ"), QMessageBox::NoRole);
+        QPushButton* cancel =
+            box.addButton(QString::fromUtf8("キャンセル"), QMessageBox::RejectRole);
+        box.setDefaultButton(yes);
+        box.setEscapeButton(cancel);
+        box.exec();
+        // A box that the system's end closed answers nothing: the command stops.
+        if (SessionEnd::Closing())
+            return IDCANCEL;
+        if (box.clickedButton() == yes)
+            return IDYES;
+        return box.clickedButton() == no ? IDNO : static_cast<int>(IDCANCEL);
+    }
     if ((type & 0x0F) == MB_OKCANCEL) {
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         return box.exec() == QMessageBox::Ok ? IDOK : IDCANCEL;
@@ -365,6 +384,10 @@ int QtUiHost::MessageBox(const std::string& text, const std::string& caption, un
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
     return IDOK;
+}
+
+int QtUiHost::CanAsk() {
+    return !SessionEnd::Closing();
 }
 
 void QtUiHost::PrinterSetup() {

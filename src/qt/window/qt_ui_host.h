@@ -25,6 +25,7 @@ public:
                    const std::string& initialFolder, const std::string& initialName, unsigned flags,
                    std::string& path) override;
     int MessageBox(const std::string& text, const std::string& caption, unsigned type) override;
+    int CanAsk() override;
     void PrinterSetup() override;
     void ShowFailure(const std::string& text) override;
     int RunMessageLoop() override;

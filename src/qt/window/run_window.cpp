@@ -73,6 +73,23 @@ public:
     }
 };
 
+// Set while the window's loop runs. Qt ends the process with exit() when the connection to the
+// display breaks (the X server went away): no close runs then, and what the static objects'
+// ends would still do touches the broken connection and may crash first. So the exit itself
+// writes what can be written, and ends the process with the status Qt gave.
+bool g_windowRunning = false;
+
+void OnExitDuringWindowRun(int status, void*) {
+    if (!g_windowRunning)
+        return;
+    g_windowRunning = false;
+    std::fprintf(stderr,
+                 "qeltprint: the run ends without its window's close (the display is gone)\n");
+    theApp.SaveWithoutDesktop();
+    std::fflush(nullptr);
+    ::_exit(status);
+}
+
 }  // namespace
 
 int RunWindow(int argc, char** argv, const ProgramOptions&) {
@@ -88,7 +105,11 @@ int RunWindow(int argc, char** argv, const ProgramOptions&) {
     QApplication::setQuitOnLastWindowClosed(false);  // the frame's close ends the loop
     QtUiHost host;
     SessionEnd sessionEnd;
-    return theApp.RunApplication();
+    static const bool exitWatched = ::on_exit(OnExitDuringWindowRun, nullptr) == 0;
+    g_windowRunning = exitWatched;
+    const int code = theApp.RunApplication();
+    g_windowRunning = false;
+    return code;
 }
 
 int RunDirectPrint(const ProgramOptions&) {

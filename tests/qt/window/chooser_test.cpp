@@ -254,3 +254,47 @@ TEST_F(ChooserTest, OpenThroughTheViewEnablesTheSaveButtonsOnTheToolbar) {
 }
 
 }  // namespace
+
+// The question before typed comments go: the program's own three buttons, each its answer.
+TEST_F(ChooserTest, TheUnsavedCommentsQuestionHasYesNoAndCancelEachWithItsAnswer) {
+    struct Row {
+        const char* press;  // a button's text, or empty for Escape
+        int answer;
+    };
+    const Row rows[] = {
+        {"はい", IDYES}, {"いいえ", IDNO}, {"キャンセル", IDCANCEL}, {"", IDCANCEL}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(*row.press ? row.press : "Escape");
+        QStringList texts;
+        QString caption;
+        bool ownedByMain = false;
+        WhenShown([&] {
+            QMessageBox* box = OpenBox();
+            ASSERT_NE(box, nullptr);
+            caption = box->windowTitle();
+            ownedByMain = box->parentWidget() == run.Window();
+            QAbstractButton* pressed = nullptr;
+            for (QAbstractButton* b : box->buttons()) {
+                texts << b->text();
+                if (b->text() == QString::fromUtf8(row.press))
+                    pressed = b;
+            }
+            if (*row.press)
+                ASSERT_NE(pressed, nullptr);
+            if (pressed)
+                pressed->click();
+            else
+                box->reject();
+        });
+        EXPECT_EQ(run.host.QtUiHost::MessageBox("注釈が保存されていません。保存しますか？",
+                                                "QeltPrint", MB_YESNOCANCEL | MB_ICONQUESTION),
+                  row.answer);
+        texts.sort();
+        QStringList wanted = {QString::fromUtf8("はい"), QString::fromUtf8("いいえ"),
+                              QString::fromUtf8("キャンセル")};
+        wanted.sort();
+        EXPECT_EQ(texts, wanted);
+        EXPECT_EQ(caption, QStringLiteral("QeltPrint"));
+        EXPECT_TRUE(ownedByMain);
+    }
+}

@@ -143,6 +143,8 @@ TEST(Startup, DroppedFileOpensAsData) {
     ASSERT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(run.Window(), &drop);
+    // The file is taken once the drop itself has ended.
+    QCoreApplication::processEvents();
     EXPECT_EQ(run.Doc()->IsDataValid(), 1);
     EXPECT_EQ(run.View()->ScaleBottom(), -30.0);
     EXPECT_EQ(run.View()->Record().fileName, file);

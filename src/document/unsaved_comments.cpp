@@ -1,0 +1,124 @@
+#include <errno.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "document/qelt_print_doc.h"
+#include "document/text_file.h"
+#include "framework/cmd_target.h"
+#include "framework/frame_wnd.h"
+#include "framework/ui.h"
+#include "framework/win_app.h"
+#include "os/clock.h"
+#include "os/settings_place.h"
+#include "os/user_state.h"
+#include "text/printable_name.h"
+
+namespace {
+
+const char kUnsavedText[] = "注釈が保存されていません。保存しますか？";
+const char kUnsavedCaption[] = "QeltPrint";
+// Names taken already by earlier recoveries of the same second get a number.
+const int kNameTries = 100;
+
+}  // namespace
+
+void CQeltPrintDoc::SetSavedComments() {
+    m_savedComments[0] = m_typedComments[0] = m_current.comment1;
+    m_savedComments[1] = m_typedComments[1] = m_current.comment2;
+    m_savedComments[2] = m_typedComments[2] = m_current.comment3;
+}
+
+void CQeltPrintDoc::NoteTypedComments(const DisplayRecord& record) {
+    m_typedComments[0] = record.comment1;
+    m_typedComments[1] = record.comment2;
+    m_typedComments[2] = record.comment3;
+}
+
+// Without valid data nothing can be saved, and the comments went with the data already.
+int CQeltPrintDoc::CommentsUnsaved() const {
+    if (!m_dataValid)
+        return 0;
+    for (int i = 0; i < 3; ++i)
+        if (m_typedComments[i] != m_savedComments[i])
+            return 1;
+    return 0;
+}
+
+int CQeltPrintDoc::SaveModified() {
+    if (!CommentsUnsaved())
+        return 1;
+    UiHost* host = GetUiHost();
+    if (!host || !host->CanAsk()) {
+        KeepUnsavedComments();
+        return 1;
+    }
+    switch (host->MessageBox(kUnsavedText, kUnsavedCaption, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+        case IDYES:
+            // The save command itself, with its chooser, its guard and its failure message;
+            // the framework's save command is the one the view carries out as its own. A
+            // cancelled, refused or failed save leaves the comments unsaved, and so stops.
+            if (CFrameWnd* main = AfxGetMainWnd())
+                main->OnCmdMsg(ID_FILE_SAVE, CCmdTarget::kCommand, nullptr);
+            return !CommentsUnsaved();
+        case IDNO:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+int CQeltPrintDoc::WriteRecoveryFile(std::string& path) {
+    path = UserStateFolder();
+    if (path.empty()) {
+        errno = ENOENT;
+        return 0;
+    }
+    const std::string folder = path;
+    if (!MakeFoldersFor(folder + "x"))
+        return 0;
+    // The normal data file: the lines as read, the date line and the comments as typed.
+    std::string bytes;
+    const auto add = [&bytes](const std::string& line) {
+        bytes.append(line, 0, CTextFile::StoredLength(line));
+        bytes += "\r\n";
+    };
+    for (int i = 0; i < kPointCount; ++i) add(m_lines[i]);
+    add(m_dateText);
+    for (const std::string& comment : m_typedComments) add(comment);
+
+    const LocalTime t = GetLocalTime();
+    char stem[64];
+    std::snprintf(stem, sizeof stem, "recovery-%04d-%02d-%02d-%02d%02d%02d", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second);
+    for (int n = 1; n <= kNameTries; ++n) {
+        path = folder + stem + (n > 1 ? "-" + std::to_string(n) : std::string()) + ".csv";
+        if (WriteNewFile(path, bytes))
+            return 1;
+        if (errno != EEXIST)
+            break;
+    }
+    const int error = errno;
+    path = folder;
+    errno = error;
+    return 0;
+}
+
+int CQeltPrintDoc::KeepUnsavedComments() {
+    if (!CommentsUnsaved())
+        return 1;
+    std::string path;
+    if (WriteRecoveryFile(path)) {
+        std::fprintf(stderr,
+                     "qeltprint: the unsaved comments were written with their measurement to %s\n",
+                     PrintableName(path).c_str());
+        // Kept now: a later close has nothing more to write.
+        for (int i = 0; i < 3; ++i) m_savedComments[i] = m_typedComments[i];
+        return 1;
+    }
+    const int error = errno;
+    std::fprintf(stderr, "qeltprint: the unsaved comments could not be written to %s (%s)\n",
+                 PrintableName(path.empty() ? std::string("the state folder") : path).c_str(),
+                 std::strerror(error));
+    return 0;
+}
