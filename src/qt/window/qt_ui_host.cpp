@@ -19,6 +19,7 @@
 #include "os/program_options.h"
 #include "qt/draw/fonts.h"
 #include "qt/window/japanese_desktop.h"
+#include "qt/window/name_only_icons.h"
 #include "qt/window/printer.h"
 #include "qt/window/qt_frame_window.h"
 #include "qt/window/session_end.h"
@@ -328,6 +329,8 @@ void ConfigureChooser(QFileDialog& chooser, int open, const std::string& filter,
     // Qt's own chooser on every desktop: the same filters, suffix and prompts everywhere.
     chooser.setOption(QFileDialog::DontUseNativeDialog, true);
     chooser.setOption(QFileDialog::HideNameFilterDetails, true);
+    // Typing a name must never read the file it names.
+    chooser.setIconProvider(ChooserIconProvider());
     chooser.setWindowTitle(QString::fromUtf8(open ? "開く" : "名前を付けて保存"));
     chooser.setNameFilters(FileDialogFilters(filter));
     chooser.setDefaultSuffix(

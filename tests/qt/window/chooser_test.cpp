@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
@@ -254,6 +257,37 @@ TEST_F(ChooserTest, OpenThroughTheViewEnablesTheSaveButtonsOnTheToolbar) {
 }
 
 }  // namespace
+
+// Typing a name into a chooser asks the icon provider about that file on the chooser's own
+// thread. A provider that read the file's first bytes to tell its type held the whole program
+// on a file whose reading waits (/proc/kmsg, a pipe); the chooser's provider goes by the name.
+TEST_F(ChooserTest, TheChoosersTellAFilesTypeFromItsNameWithoutReadingIt) {
+    const std::string sniffed = folder.File("sniffed");
+    ASSERT_TRUE(WriteBytes(sniffed, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)));
+    const QFileInfo info(QString::fromStdString(sniffed));
+    ASSERT_EQ(QMimeDatabase().mimeTypeForFile(info).name(), QStringLiteral("image/png"))
+        << "the content alone says PNG";
+    for (int open : {1, 0}) {
+        SCOPED_TRACE(open ? "open" : "save as");
+        QString type;
+        bool provided = false;
+        WhenShown([&] {
+            QFileDialog* chooser = OpenChooser();
+            ASSERT_NE(chooser, nullptr);
+            provided = chooser->iconProvider() != nullptr;
+            if (provided)
+                type = chooser->iconProvider()->type(info);
+            chooser->reject();
+        });
+        std::string path;
+        EXPECT_EQ(Choose(open, std::string(), OFN_FILEMUSTEXIST, path), 0);
+        ASSERT_TRUE(provided);
+        const QMimeType byName =
+            QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        EXPECT_EQ(type, byName.comment().isEmpty() ? byName.name() : byName.comment());
+        EXPECT_NE(type, QMimeDatabase().mimeTypeForName(QStringLiteral("image/png")).comment());
+    }
+}
 
 // The question before typed comments go: the program's own three buttons, each its answer.
 TEST_F(ChooserTest, TheUnsavedCommentsQuestionHasYesNoAndCancelEachWithItsAnswer) {
