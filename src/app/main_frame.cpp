@@ -13,7 +13,7 @@
 
 namespace {
 
-const char kDropRefusedText[] = "測定データとして読み込めないファイルです: ";
+const char kDropRefusedText[] = "測定データとして読み込めないファイルです:\n";
 const char kDropRefusedCaption[] = "警告！！（ファイル読込）";
 
 // Why the file was not taken, as the user can act on it.

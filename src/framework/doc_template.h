@@ -22,7 +22,8 @@ public:
     CSingleDocTemplate(const CSingleDocTemplate&) = delete;
     CSingleDocTemplate& operator=(const CSingleDocTemplate&) = delete;
 
-    // nullptr path: a new document; else the named file. The document, nullptr on failure.
+    // nullptr path: a new document; else the named file. The document; nullptr on failure or
+    // when the document in use may not be replaced (its SaveModified said no).
     CDocument* OpenDocumentFile(const std::string* path, int makeVisible = 1);
     void SetOpenFile(OpenFile open) { m_openFile = open; }
 

@@ -20,6 +20,7 @@ namespace {
 
 const char kMainWindow[] = "^QELT 印刷$";
 const char kAnnotationDialog[] = "^ﾀﾞｲｱﾛｸﾞ$";
+const char kQuestion[] = "^QeltPrint$";
 const std::vector<std::string> kAnnotationItem = {"alt+f", "Down", "Down",
                                                   "Down",  "Down", "Return"};
 
@@ -38,11 +39,13 @@ TEST(UnsavedCommentsAtTheEnd, TheRealProgramKeepsThemAndItsSettingsWhenEndedFrom
     struct Row {
         const char* name;
         bool killServer;  // else SIGTERM to the program
+        bool asking;      // the question is open at that moment (the data import asked it)
         int status;       // its exit status: a clean close, or Qt's for a lost display
     };
     const Row rows[] = {
-        {"SIGTERM", false, 0},
-        {"the X server killed", true, 1},
+        {"SIGTERM", false, false, 0},
+        {"SIGTERM while the question waits for its answer", false, true, 0},
+        {"the X server killed", true, false, 1},
     };
     bool found = false;
     const std::string qelt = ReadBytes(std::string(QELT_EXAMPLES) + "/qelt_data.csv", &found);
@@ -72,6 +75,10 @@ TEST(UnsavedCommentsAtTheEnd, TheRealProgramKeepsThemAndItsSettingsWhenEndedFrom
         bool settingsThere = true;
         ReadBytes(folder.File("qeltprint.ini"), &settingsThere);
         ASSERT_FALSE(settingsThere);
+        if (row.asking) {
+            ASSERT_TRUE(x->Focus(main) && x->Keys({"alt+f", "n"}));
+            ASSERT_FALSE(x->WaitForWindow(kQuestion).empty()) << x->WindowList();
+        }
 
         if (row.killServer) {
             const pid_t server = x->ServerPid();

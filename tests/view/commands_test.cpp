@@ -776,7 +776,7 @@ TEST_F(CommandTest, ADroppedFileThatIsNoMeasurementChangesNothingAndIsNamedInABo
         m_app->m_pMainWnd->OnDropFiles({row.path});
         ASSERT_EQ(m_host.messages.size(), 1u);
         EXPECT_EQ(m_host.messages[0].text,
-                  "測定データとして読み込めないファイルです: " + row.path + "\n" + row.reason);
+                  "測定データとして読み込めないファイルです:\n" + row.path + "\n" + row.reason);
         EXPECT_EQ(m_host.messages[0].caption, "警告！！（ファイル読込）");
         EXPECT_EQ(m_host.messages[0].type, 0x30u);
         EXPECT_EQ(Doc().IsDataValid(), 1);
