@@ -763,8 +763,9 @@ TEST_F(CommandTest, ADroppedFileThatIsNoMeasurementChangesNothingAndIsNamedInABo
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        if (!row.bytes.empty())
+        if (!row.bytes.empty()) {
             ASSERT_EQ(WriteBytes(row.path, row.bytes), 1);
+        }
         StartWithData(17);
         Answer(IDOK, [&] { m_host.Edit(IDC_COMMENT1) = "typed"; });
         Command(ID_ANNOTATION);

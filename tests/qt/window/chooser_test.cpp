@@ -313,8 +313,9 @@ TEST_F(ChooserTest, TheUnsavedCommentsQuestionHasYesNoAndCancelEachWithItsAnswer
                 if (b->text() == QString::fromUtf8(row.press))
                     pressed = b;
             }
-            if (*row.press)
+            if (*row.press) {
                 ASSERT_NE(pressed, nullptr);
+            }
             if (pressed)
                 pressed->click();
             else
