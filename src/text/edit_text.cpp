@@ -75,5 +75,6 @@ std::string CutToWidth(const std::string& text, int room) {
 }
 
 std::string FirstLine(const std::string& text) {
-    return text.substr(0, text.find_first_of("\r\n\f\x1A"));
+    static const std::string kEnds("\r\n\f\x1A\0", 5);
+    return text.substr(0, text.find_first_of(kEnds));
 }

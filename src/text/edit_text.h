@@ -15,5 +15,5 @@ std::string CutToWidth(const std::string& text, int room);
 
 // The text up to its first line break (CR, LF or FF): a single-line edit holds no break. A
 // Ctrl-Z ends it too, since reading a saved line stops for good at one, and every later line of
-// the file would be lost.
+// the file would be lost; and so does a 0 byte, where every text on its way to a file ends.
 std::string FirstLine(const std::string& text);

@@ -71,6 +71,8 @@ TEST(EditText, FirstLineEndsAtAnyLineBreak) {
         {"ff", "one\ftwo", "one"},
         {"leading_break", "\nrest", ""},
         {"end_of_file_mark", "one\x1Atwo", "one"},
+        {"nul", std::string("one\0two", 7), "one"},
+        {"nul_first", std::string("\0rest", 5), ""},
         {"other_control_bytes_stay", "a\x01\x0Bz", "a\x01\x0Bz"},
         {"japanese", "注釈１\n注釈２", "注釈１"},
     };

@@ -351,6 +351,8 @@ TEST_F(QtDialogs, PasteKeepsTheFirstLineAndWhatFits) {
         // The text goes on as the pasted part begins: what is kept is still the start of it.
         // Ctrl-Z ends the reading of a saved file: the lines after it would be lost.
         {"end_of_file_mark", "", QString::fromUtf8("a\x1Az"), "a", -1, 1},
+        // A 0 byte ends a text on its way to a file: what follows it would be lost unseen.
+        {"nul", "keep ", QStringLiteral("a") + QChar(0) + QStringLiteral("z"), "keep a", -1, 6},
         {"cut_in_the_middle", "x" + Repeat("-", 78), "-y", "x" + Repeat("-", 79), 1, 2},
         // The pasted part ends as the text before the cursor does: still its beginning is kept.
         {"cut_ending_like_the_text", Repeat("c", 78), "xyzc", Repeat("c", 78) + "xy", -1, 80},
