@@ -28,17 +28,25 @@ DialogControls* BeginTransfer(CDataExchange& dx, unsigned id) {
 
 void CDataExchange::Fail(const std::string& message) {
     m_failed = 1;
+    // Several edits share a label ("線の太さ"), so the message says which field it means.
+    std::string text = message;
+    if (const DialogTemplate* t = m_dialog.GetTemplate()) {
+        const std::string field = FieldNameOf(*t, m_lastEdit);
+        if (!field.empty())
+            text = field + ": " + message;
+    }
     std::string caption = LoadString(kAppTitleString);
     if (caption.empty())
         caption = "QeltPrint";
     if (UiHost* host = GetUiHost())
-        host->MessageBox(message, caption, MB_OK | MB_ICONWARNING);
+        host->MessageBox(text, caption, MB_OK | MB_ICONWARNING);
     if (m_lastEdit)
         if (DialogControls* controls = m_dialog.Controls())
             controls->SetFocus(m_lastEdit);
 }
 
-int ParseUnsignedText(const std::string& text, unsigned& value) {
+int ParseUnsignedText(const std::string& typed, unsigned& value) {
+    const std::string text = NumberText(typed);
     std::size_t i = 0;
     while (i < text.size() && IsBlank(text[i])) ++i;
     const std::size_t digits = i;

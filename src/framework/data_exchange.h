@@ -15,8 +15,8 @@ public:
     // The edit the next check speaks of: it gets the focus when that check fails.
     void PrepareEditCtrl(unsigned id) { m_lastEdit = id; }
     unsigned LastEdit() const { return m_lastEdit; }
-    // Refuses the transfer: shows message once, in a warning box owned by the dialog, and
-    // focuses the last edit.
+    // Refuses the transfer: shows message once, after the name of the last edit's field, in a
+    // warning box owned by the dialog, and focuses that edit.
     void Fail(const std::string& message);
     int Failed() const { return m_failed; }
     CDialog& Dialog() const { return m_dialog; }
@@ -30,7 +30,8 @@ private:
 };
 
 // An unsigned whole number, shown in decimal. Read as optional blanks, decimal digits and
-// optional blanks that fit in 32 bits; anything else is refused.
+// optional blanks that fit in 32 bits, full-width digits and ideographic blanks as their ASCII
+// forms; anything else is refused.
 void DDX_Text(CDataExchange& dx, unsigned id, unsigned& value);
 // A text, as it stands.
 void DDX_Text(CDataExchange& dx, unsigned id, std::string& value);
@@ -43,7 +44,7 @@ void DDV_MaxChars(CDataExchange& dx, const std::string& value, int count);
 // The reading rule of DDX_Text for numbers; 1 with value when text is such a number.
 int ParseUnsignedText(const std::string& text, unsigned& value);
 
-// The refusal texts.
+// The refusal texts, without the field they speak of.
 std::string NumberMessage();
 std::string RangeMessage(unsigned min, unsigned max);
 std::string LengthMessage(int count);

@@ -78,3 +78,7 @@ bool IsTabStop(DialogControl::Kind kind);
 // What a screen reader calls control index of t: the caption of the group box around it, then
 // its own text (a button's) or the label beside or above it, or else its own text.
 std::string AccessibleNameOf(const DialogTemplate& t, std::size_t index);
+// The name a message gives the edit editId of t: its label, or the caption of the group box
+// around it, or both ("外枠設定の線の太さ") where several edits share the label; empty when t
+// has no such edit.
+std::string FieldNameOf(const DialogTemplate& t, unsigned editId);

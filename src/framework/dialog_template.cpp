@@ -67,6 +67,27 @@ std::string Join(const std::string& a, const std::string& b) {
     return a + " " + b;
 }
 
+// The label that names the edit c of group: the nearest one left of it on its line or above it
+// in its column, inside the same group box; nullptr when there is none.
+const DialogControl* LabelOf(const DialogTemplate& t, const DialogControl& c,
+                             const DialogControl* group) {
+    const DialogControl* label = nullptr;
+    int bestGap = INT_MAX;
+    for (std::size_t i = 0; i < t.controlCount; ++i) {
+        const DialogControl& l = t.controls[i];
+        if (!IsLabel(l.kind) || GroupOf(t, l) != group)
+            continue;
+        const int gap = LabelGap(l, c);
+        if (gap >= 0 && gap < bestGap)
+            bestGap = gap, label = &l;
+    }
+    return label;
+}
+
+std::string TextOf(const DialogControl* c) {
+    return c && c->text ? Trimmed(c->text) : std::string();
+}
+
 }  // namespace
 
 bool IsTabStop(DialogControl::Kind kind) {
@@ -80,15 +101,25 @@ std::string AccessibleNameOf(const DialogTemplate& t, std::size_t index) {
     const std::string groupName = group ? Trimmed(group->text ? group->text : "") : "";
     if (c.kind != DialogControl::kEdit)
         return Join(groupName, Trimmed(c.text ? c.text : ""));
-    const DialogControl* label = nullptr;
-    int bestGap = INT_MAX;
+    return Join(groupName, TextOf(LabelOf(t, c, group)));
+}
+
+std::string FieldNameOf(const DialogTemplate& t, unsigned editId) {
     for (std::size_t i = 0; i < t.controlCount; ++i) {
-        const DialogControl& l = t.controls[i];
-        if (!IsLabel(l.kind) || GroupOf(t, l) != group)
+        const DialogControl& c = t.controls[i];
+        if (c.kind != DialogControl::kEdit || c.id != editId)
             continue;
-        const int gap = LabelGap(l, c);
-        if (gap >= 0 && gap < bestGap)
-            bestGap = gap, label = &l;
+        const DialogControl* group = GroupOf(t, c);
+        const std::string groupName = TextOf(group);
+        const std::string label = TextOf(LabelOf(t, c, group));
+        if (label.empty() || groupName.empty())
+            return label.empty() ? groupName : label;
+        // A label that several fields share ("線の太さ") says which one only with its box.
+        int sharing = 0;
+        for (std::size_t j = 0; j < t.controlCount; ++j)
+            if (IsLabel(t.controls[j].kind) && TextOf(&t.controls[j]) == label)
+                ++sharing;
+        return sharing > 1 ? groupName + "の" + label : label;
     }
-    return Join(groupName, label ? Trimmed(label->text ? label->text : "") : "");
+    return std::string();
 }

@@ -78,3 +78,20 @@ std::string FirstLine(const std::string& text) {
     static const std::string kEnds("\r\n\f\x1A\0", 5);
     return text.substr(0, text.find_first_of(kEnds));
 }
+
+std::string NumberText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t code;
+        const int length = SequenceAt(text, i, code);
+        if (length == 3 && code >= 0xFF10 && code <= 0xFF19)
+            out += static_cast<char>('0' + (code - 0xFF10));
+        else if (length == 3 && code == 0x3000)
+            out += ' ';
+        else
+            out.append(text, i, static_cast<std::size_t>(length));
+        i += static_cast<std::size_t>(length);
+    }
+    return out;
+}

@@ -44,4 +44,31 @@ TEST(AccessibleNames, ComeFromGroupCaptionAndLabel) {
     EXPECT_EQ(TabStopNames(kAnnotationTemplate), annotation);
 }
 
+// The field a refusal message names, for every edit: the caption of its box and its label, or
+// the one of them that tells it apart from the others.
+TEST(FieldNames, ComeFromGroupCaptionAndLabel) {
+    struct Case {
+        const char* name;
+        const DialogTemplate& t;
+        unsigned edit;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"settings title", kDisplaySettingsTemplate, IDC_SETTINGS_TITLE, "印刷タイトル"},
+        {"frame width", kDisplaySettingsTemplate, IDC_FRAME_WIDTH, "外枠設定の線の太さ"},
+        {"grid width", kDisplaySettingsTemplate, IDC_GRID_WIDTH, "罫線設定の線の太さ"},
+        {"trace width", kDisplaySettingsTemplate, IDC_TRACE_WIDTH, "データ線設定の線の太さ"},
+        {"data path", kDisplaySettingsTemplate, IDC_DATA_PATH, "QELT が出力するデータファイル"},
+        {"comment 1", kAnnotationTemplate, IDC_COMMENT1, "注釈１"},
+        {"comment 2", kAnnotationTemplate, IDC_COMMENT2, "注釈２"},
+        {"comment 3", kAnnotationTemplate, IDC_COMMENT3, "注釈３"},
+        {"annotation title", kAnnotationTemplate, IDC_ANNOTATION_TITLE, "印刷タイトル"},
+        {"no such control", kAnnotationTemplate, 4711, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FieldNameOf(c.t, c.edit), c.field);
+    }
+}
+
 }  // namespace

@@ -80,6 +80,11 @@ TEST_F(Annotation, TooWideTextStopsTheTransferAtItsEdit) {
         {"comment3_79_and_kanji", IDC_COMMENT3, Repeat("c", 79) + "注", false},
         {"comment3_78_and_kanji", IDC_COMMENT3, Repeat("c", 78) + "注", true},
     };
+    // The refusal names its field: every edit has the same limit.
+    const std::map<unsigned, std::string> fields = {{IDC_ANNOTATION_TITLE, "印刷タイトル"},
+                                                    {IDC_COMMENT1, "注釈１"},
+                                                    {IDC_COMMENT2, "注釈２"},
+                                                    {IDC_COMMENT3, "注釈３"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         host.log.clear();
@@ -97,7 +102,8 @@ TEST_F(Annotation, TooWideTextStopsTheTransferAtItsEdit) {
             EXPECT_EQ(reads.size(), 4u);
             continue;
         }
-        EXPECT_EQ(Messages(), std::vector<std::string>{LengthMessage(80)});
+        EXPECT_EQ(Messages(),
+                  std::vector<std::string>{fields.at(c.edit) + ": " + LengthMessage(80)});
         EXPECT_EQ(host.dialogControls->focus, c.edit);
         ASSERT_FALSE(reads.empty());
         EXPECT_EQ(reads.back(), c.edit);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "dialog_fixture.h"
 #include "dialogs/dialog_ids.h"
 #include "dialogs/display_settings_dlg.h"
@@ -8,6 +10,18 @@
 namespace {
 
 using DisplaySettings = DialogTest;
+
+// A refusal as the dialog words it: the field it speaks of, then the rule.
+std::string Refusal(unsigned edit, const std::string& rule) {
+    const std::map<unsigned, std::string> fields = {
+        {IDC_SETTINGS_TITLE, "印刷タイトル"},
+        {IDC_FRAME_WIDTH, "外枠設定の線の太さ"},
+        {IDC_GRID_WIDTH, "罫線設定の線の太さ"},
+        {IDC_TRACE_WIDTH, "データ線設定の線の太さ"},
+        {IDC_DATA_PATH, "QELT が出力するデータファイル"},
+    };
+    return fields.at(edit) + ": " + rule;
+}
 
 // Runs the dialog on record; edit lets the test act in the open dialog. The dialog's result.
 template <class Edit>
@@ -58,9 +72,26 @@ TEST_F(DisplaySettings, WidthRulesOnOk) {
         {"letters", IDC_FRAME_WIDTH, "abc", false, NumberMessage(), 0},
         {"trailing_letter", IDC_GRID_WIDTH, "5x", false, NumberMessage(), 0},
         {"inner_blank", IDC_TRACE_WIDTH, "1 2", false, NumberMessage(), 0},
-        {"full_width_digit", IDC_FRAME_WIDTH, "５", false, NumberMessage(), 0},
         {"beyond_32_bits", IDC_GRID_WIDTH, "4294967296", false, NumberMessage(), 0},
         {"eleven_digits", IDC_TRACE_WIDTH, "99999999999", false, NumberMessage(), 0},
+        // Typed with the input method on: full-width digits and blanks read as ASCII ones.
+        {"full_width_digit", IDC_FRAME_WIDTH, "５", true, "", 5},
+        {"full_width_twenty", IDC_GRID_WIDTH, "２０", true, "", 20},
+        {"full_width_zero_and_nine", IDC_TRACE_WIDTH, "０９", true, "", 9},
+        {"ideographic_blanks_around", IDC_FRAME_WIDTH, "\u3000８\u3000 ", true, "", 8},
+        {"mixed_widths", IDC_GRID_WIDTH, "1５", true, "", 15},
+        {"full_width_twenty_one", IDC_TRACE_WIDTH, "２１", false, RangeMessage(0, 20), 0},
+        {"full_width_minus", IDC_FRAME_WIDTH, "－１", false, NumberMessage(), 0},
+        {"full_width_plus", IDC_GRID_WIDTH, "＋１", false, NumberMessage(), 0},
+        {"full_width_letter", IDC_TRACE_WIDTH, "５ｘ", false, NumberMessage(), 0},
+        {"inner_ideographic_blank", IDC_FRAME_WIDTH, "1\u30002", false, NumberMessage(), 0},
+        {"ideographic_blank_only", IDC_GRID_WIDTH, "\u3000", false, NumberMessage(), 0},
+        {"kanji_numeral", IDC_TRACE_WIDTH, "五", false, NumberMessage(), 0},
+        {"arabic_indic_digit", IDC_FRAME_WIDTH, "\u0665", false, NumberMessage(), 0},
+        {"mathematical_digit", IDC_GRID_WIDTH, "\U0001D7D3", false, NumberMessage(), 0},
+        {"full_width_beyond_32_bits", IDC_TRACE_WIDTH, "４２９４９６７２９６", false,
+         NumberMessage(), 0},
+        {"cut_full_width_digit", IDC_FRAME_WIDTH, "\xEF\xBC", false, NumberMessage(), 0},
     };
     const unsigned order[] = {IDC_FRAME_WIDTH, IDC_GRID_WIDTH, IDC_TRACE_WIDTH, IDC_DATA_PATH,
                               IDC_SETTINGS_TITLE};
@@ -90,7 +121,7 @@ TEST_F(DisplaySettings, WidthRulesOnOk) {
             EXPECT_EQ(out.title, "new title");
             continue;
         }
-        EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(Messages(), std::vector<std::string>{Refusal(c.edit, c.message)});
         EXPECT_EQ(focus, c.edit);
         // The transfer stopped at the refused edit: nothing after it was read or taken.
         ASSERT_FALSE(reads.empty());
@@ -111,7 +142,7 @@ TEST_F(DisplaySettings, OutOfRangeWidthFromTheRecordIsRefusedUntilCorrected) {
     });
     EXPECT_EQ(presses, (std::vector<int>{0, 1}));
     EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(Messages(), std::vector<std::string>{RangeMessage(0, 20)});
+    EXPECT_EQ(Messages(), std::vector<std::string>{Refusal(IDC_TRACE_WIDTH, RangeMessage(0, 20))});
 }
 
 TEST_F(DisplaySettings, TextLimitsCountWidth) {
@@ -148,8 +179,8 @@ TEST_F(DisplaySettings, TextLimitsCountWidth) {
             EXPECT_TRUE(Messages().empty());
             EXPECT_EQ(c.edit == IDC_DATA_PATH ? dlg.m_dataPath : dlg.m_title, c.text);
         } else {
-            EXPECT_EQ(Messages(),
-                      std::vector<std::string>{LengthMessage(c.edit == IDC_DATA_PATH ? 60 : 80)});
+            EXPECT_EQ(Messages(), std::vector<std::string>{Refusal(
+                                      c.edit, LengthMessage(c.edit == IDC_DATA_PATH ? 60 : 80))});
             EXPECT_EQ(focus, c.edit);
         }
     }
@@ -289,7 +320,7 @@ TEST_F(DisplaySettings, BrowsedPathStandsInTheEditAndIsCheckedOnOk) {
     EXPECT_EQ(host.Edit(IDC_SETTINGS_TITLE), "typed before browsing");
     EXPECT_EQ(presses, (std::vector<int>{0, 1}));
     EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(Messages(), std::vector<std::string>{LengthMessage(60)});
+    EXPECT_EQ(Messages(), std::vector<std::string>{Refusal(IDC_DATA_PATH, LengthMessage(60))});
     DisplayRecord out;
     dlg.StoreToRecord(out);
     EXPECT_EQ(out.dataPath, "/q.csv");
@@ -302,8 +333,9 @@ TEST_F(DisplaySettings, BrowseWithARefusedWidthShowsTheMessageThenTheChooser) {
         host.Edit(IDC_GRID_WIDTH) = "x";
         host.Press(IDC_BROWSE_DATA_PATH);
     });
-    EXPECT_EQ(host.log, (std::vector<std::string>{"dialog 130", "message " + NumberMessage(),
-                                                  "choose open"}));
+    EXPECT_EQ(host.log, (std::vector<std::string>{
+                            "dialog 130", "message " + Refusal(IDC_GRID_WIDTH, NumberMessage()),
+                            "choose open"}));
     EXPECT_EQ(host.lastChooserName, DistinctRecord().dataPath);
 }
 

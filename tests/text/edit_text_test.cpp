@@ -82,4 +82,31 @@ TEST(EditText, FirstLineEndsAtAnyLineBreak) {
     }
 }
 
+TEST(EditText, NumberTextReadsFullWidthDigitsAndBlanksAsAscii) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string read;
+    };
+    const Case cases[] = {
+        {"ascii_stays", " 12\t", " 12\t"},
+        {"every_full_width_digit", "０１２３４５６７８９", "0123456789"},
+        {"ideographic_space", "\u3000７\u3000", " 7 "},
+        {"mixed", "1５ ", "15 "},
+        {"full_width_minus_stays", "－１", "－1"},
+        {"full_width_letter_stays", "ｘ", "ｘ"},
+        {"beside_the_digits", "\uFF0F\uFF1A", "\uFF0F\uFF1A"},  // the characters either side
+        {"other_spaces_stay", "\u2003\u00A0", "\u2003\u00A0"},
+        {"cut_sequence_stays", "\xEF\xBC", "\xEF\xBC"},
+        {"lone_trail_bytes_stay", "\xBC\x95", "\xBC\x95"},
+        {"stray_lead_then_digit", "\xE3\xEF\xBC\x95",
+         "\xE3"
+         "5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NumberText(c.text), c.read);
+    }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -262,11 +263,68 @@ TEST_F(QtDialogs, RefusalBoxBelongsToTheDialogAndFocusesTheEdit) {
     EXPECT_EQ(result, kStillOpen);
     EXPECT_EQ(shown, "4294967295");
     EXPECT_EQ(caption, "QeltPrint");
-    EXPECT_EQ(text.toStdString(), RangeMessage(0, 20));
+    // The three width edits share one label: the message says which of them it means.
+    EXPECT_EQ(text,
+              QString::fromUtf8("罫線設定の線の太さ: 0 から 20 までの整数を入力してください。"));
     EXPECT_EQ(icon, QMessageBox::Warning);
     EXPECT_EQ(owner, QString::fromUtf8("表示設定"));
     EXPECT_EQ(focused, QString::number(IDC_GRID_WIDTH));
     EXPECT_TRUE(selected);
+}
+
+// A width typed with the input method on arrives as full-width characters.
+TEST_F(QtDialogs, WidthComposedFullWidthIsReadAsItsNumber) {
+    struct Case {
+        const char* name;
+        unsigned edit;
+        const char* composed;
+        int result;
+        int width;            // when taken
+        const char* refusal;  // when refused
+    };
+    const Case cases[] = {
+        {"digit", IDC_FRAME_WIDTH, "４", IDOK, 4, ""},
+        {"two_digits_and_blank", IDC_GRID_WIDTH, "１５\u3000", IDOK, 15, ""},
+        {"beyond_the_range", IDC_TRACE_WIDTH, "２１", kStillOpen, 0,
+         "データ線設定の線の太さ: 0 から 20 までの整数を入力してください。"},
+        {"full_width_minus", IDC_FRAME_WIDTH, "－１", kStillOpen, 0,
+         "外枠設定の線の太さ: 0 以上の整数を入力してください。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDisplaySettingsDlg dlg;
+        dlg.LoadFromRecord(SampleRecord());
+        // Every refusal box is read and closed, whichever case shows one.
+        QString refusal;
+        QTimer closer;
+        closer.setInterval(5);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                refusal = m->text();
+                m->close();
+            }
+        });
+        closer.start();
+        const int result = RunWith(dlg, [&](QDialog& box) {
+            QLineEdit* e = EditOf(box, c.edit);
+            e->setFocus();
+            e->selectAll();
+            QInputMethodEvent ev;
+            ev.setCommitString(QString::fromUtf8(c.composed));
+            QApplication::sendEvent(e, &ev);
+            Key(e, Qt::Key_Return);
+        });
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(refusal, QString::fromUtf8(c.refusal));
+        if (result != IDOK)
+            continue;
+        DisplayRecord out;
+        dlg.StoreToRecord(out);
+        EXPECT_EQ(out.widths[c.edit == IDC_FRAME_WIDTH  ? 0
+                             : c.edit == IDC_GRID_WIDTH ? 1
+                                                        : 2],
+                  c.width);
+    }
 }
 
 // What stands in an edit after the user's keys, typed or composed.
@@ -499,14 +557,18 @@ TEST_F(QtDialogs, BrowseAfterARefusedWidthShowsTheOldValuesOfTheLaterFields) {
         {"frame not a number",
          IDC_FRAME_WIDTH,
          "x",
-         NumberMessage(),
+         "外枠設定の線の太さ: " + NumberMessage(),
          {"1", "2", "3", chosen, in.title}},
         {"grid out of range",
          IDC_GRID_WIDTH,
          "21",
-         RangeMessage(0, 20),
+         "罫線設定の線の太さ: " + RangeMessage(0, 20),
          {"9", "21", "3", chosen, in.title}},  // read, then refused
-        {"trace empty", IDC_TRACE_WIDTH, "", NumberMessage(), {"9", "9", "3", chosen, in.title}},
+        {"trace empty",
+         IDC_TRACE_WIDTH,
+         "",
+         "データ線設定の線の太さ: " + NumberMessage(),
+         {"9", "9", "3", chosen, in.title}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -581,7 +643,7 @@ TEST_F(QtDialogs, BrowsedPathWiderThanTheLimitStandsWholeAndOkRefusesIt) {
             focused = box.focusWidget() ? box.focusWidget()->objectName() : QString();
         });
         EXPECT_EQ(shown.toStdString(), path);
-        EXPECT_EQ(refusal.toStdString(), LengthMessage(60));
+        EXPECT_EQ(refusal.toStdString(), "QELT が出力するデータファイル: " + LengthMessage(60));
         EXPECT_EQ(focused, QString::number(IDC_DATA_PATH));
         EXPECT_EQ(result, kStillOpen) << "the dialog stays open";
     }
