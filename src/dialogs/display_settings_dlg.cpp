@@ -59,6 +59,7 @@ void CDisplaySettingsDlg::DoDataExchange(CDataExchange& dx) {
     DDV_MinMaxUInt(dx, m_traceWidth, 0, kMaxWidth);
     DDX_Text(dx, IDC_DATA_PATH, m_dataPath);
     DDV_MaxChars(dx, m_dataPath, kDataPathLimit);
+    DDV_OneLine(dx, m_dataPath);
     DDX_Text(dx, IDC_SETTINGS_TITLE, m_title);
     DDV_MaxChars(dx, m_title, kTitleLimit);
 }

@@ -6,6 +6,7 @@
 #include "document/qelt_print_doc.h"
 #include "document/text_file.h"
 #include "os/clock.h"
+#include "text/edit_text.h"
 #include "text/text.h"
 
 namespace {
@@ -38,6 +39,14 @@ int ReadDataLines(CTextFile& file, Take take) {
         ++i;
     }
     return i;
+}
+
+// The working folder is a line of the settings file: a folder that no line can hold would shift
+// or end the lines after it there, so the one before stays instead.
+void TakeWorkingFolder(DisplayRecord& record, const std::string& path) {
+    const std::string folder = FolderOfPath(path);
+    if (IsOneLine(folder))
+        record.workDir = folder;
 }
 
 std::string NowAsDateText() {
@@ -89,7 +98,7 @@ int CQeltPrintDoc::ImportDataFile(const std::string& path) {
     }
     m_current.fileName = path;
     m_current.hasFileName = 1;
-    m_current.workDir = FolderOfPath(path);
+    TakeWorkingFolder(m_current, path);
     m_dataValid = 1;
     m_traceIndex = 0;
 
@@ -136,7 +145,7 @@ int CQeltPrintDoc::SaveDataFile(const std::string& path) {
     // The record names the new file even when the save then fails, so the next save tries the
     // same path again.
     m_current.fileName = path;
-    m_current.workDir = FolderOfPath(path);
+    TakeWorkingFolder(m_current, path);
     m_current.hasFileName = 1;
 
     CTextFile file;

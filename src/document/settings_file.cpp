@@ -4,6 +4,7 @@
 #include "document/text_file.h"
 #include "os/cmdline.h"
 #include "os/settings_place.h"
+#include "text/edit_text.h"
 #include "text/text.h"
 
 namespace {
@@ -116,8 +117,10 @@ void CQeltPrintDoc::SaveSettings() {
         ok = file.WriteInt(static_cast<int>(m_current.colors[i])) >= 1;
         ok = ok && file.WriteInt(m_current.widths[i]) >= 1;
     }
+    // A text goes in only up to a byte that would end or stop its line: whatever reached the
+    // record, the file keeps its 14 lines and the next start reads every other setting.
     const std::string* const texts[] = {&m_current.dataPath, &m_current.title, &m_current.workDir};
-    for (const std::string* text : texts) ok = ok && file.WriteLine(*text) >= 0;
+    for (const std::string* text : texts) ok = ok && file.WriteLine(FirstLine(*text)) >= 0;
     const int closed = file.Close();
     if (!closed || !ok)
         m_settingsSaveError = file.GetError() ? file.GetError() : EIO;

@@ -78,6 +78,10 @@ std::string LengthMessage(int count) {
            " 文字）以内で入力してください。";
 }
 
+std::string OneLineMessage() {
+    return "改行、改ページ、Ctrl-Z、NUL を含むパスは設定ファイルに保存できません。";
+}
+
 void DDX_Text(CDataExchange& dx, unsigned id, unsigned& value) {
     DialogControls* controls = BeginTransfer(dx, id);
     if (!controls)
@@ -121,4 +125,11 @@ void DDV_MaxChars(CDataExchange& dx, const std::string& value, int count) {
     }
     if (TextWidth(value) > count)
         dx.Fail(LengthMessage(count));
+}
+
+void DDV_OneLine(CDataExchange& dx, const std::string& value) {
+    if (dx.Failed() || !dx.m_bSaveAndValidate)
+        return;
+    if (!IsOneLine(value))
+        dx.Fail(OneLineMessage());
 }

@@ -41,6 +41,10 @@ void DDV_MinMaxUInt(CDataExchange& dx, unsigned value, unsigned min, unsigned ma
 // becomes the edit's typing limit.
 void DDV_MaxChars(CDataExchange& dx, const std::string& value, int count);
 
+// The text last transferred is one line of a text file (edit_text.h): a path that goes into the
+// settings file holds no byte that ends or stops a line there.
+void DDV_OneLine(CDataExchange& dx, const std::string& value);
+
 // The reading rule of DDX_Text for numbers; 1 with value when text is such a number.
 int ParseUnsignedText(const std::string& text, unsigned& value);
 
@@ -48,3 +52,4 @@ int ParseUnsignedText(const std::string& text, unsigned& value);
 std::string NumberMessage();
 std::string RangeMessage(unsigned min, unsigned max);
 std::string LengthMessage(int count);
+std::string OneLineMessage();

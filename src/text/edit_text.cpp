@@ -79,6 +79,10 @@ std::string FirstLine(const std::string& text) {
     return text.substr(0, text.find_first_of(kEnds));
 }
 
+bool IsOneLine(const std::string& text) {
+    return FirstLine(text).size() == text.size();
+}
+
 std::string NumberText(const std::string& text) {
     std::string out;
     out.reserve(text.size());

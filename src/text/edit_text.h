@@ -17,6 +17,8 @@ std::string CutToWidth(const std::string& text, int room);
 // Ctrl-Z ends it too, since reading a saved line stops for good at one, and every later line of
 // the file would be lost; and so does a 0 byte, where every text on its way to a file ends.
 std::string FirstLine(const std::string& text);
+// Whether text is its own first line: a line of a text file holds it and reads it back whole.
+bool IsOneLine(const std::string& text);
 
 // The text of a number edit as it is read: the full-width digits U+FF10-U+FF19 and the
 // ideographic space U+3000, which an input method gives for digits and blanks, become their

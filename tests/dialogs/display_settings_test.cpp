@@ -186,6 +186,59 @@ TEST_F(DisplaySettings, TextLimitsCountWidth) {
     }
 }
 
+// The data path is a line of the settings file: a path no line can hold is refused on OK, as
+// a browsed file name can bring one in.
+TEST_F(DisplaySettings, DataPathTheSettingsCannotHoldIsRefused) {
+    struct Case {
+        const char* name;
+        std::string path;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"line_feed", "/q/a\nb.csv", false},
+        {"carriage_return", "/q/a\rb.csv", false},
+        {"crlf", "/q/\r\n.csv", false},
+        {"form_feed", "/q/a\fb.csv", false},
+        {"ctrl_z",
+         "/q/a\x1A"
+         "b.csv",
+         false},
+        {"nul", std::string("/q/a\0b.csv", 10), false},
+        {"break_at_the_end", "/q/a.csv\n", false},
+        {"tab", "/q/a\tb.csv", true},
+        {"other_control_byte",
+         "/q/a\x01"
+         "b.csv",
+         true},
+        {"japanese", "/計測/出力.csv", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.log.clear();
+        CDisplaySettingsDlg dlg;
+        unsigned focus = 0;
+        std::vector<unsigned> reads;
+        const int result = RunDialog(host, dlg, DistinctRecord(), [&] {
+            host.Edit(IDC_DATA_PATH) = c.path;
+            host.Edit(IDC_SETTINGS_TITLE) = "new title";
+            host.Press(IDOK);
+            focus = host.dialogControls->focus;
+            reads = host.dialogControls->reads;
+        });
+        EXPECT_EQ(result, c.accepted ? IDOK : IDCANCEL);
+        if (c.accepted) {
+            EXPECT_TRUE(Messages().empty());
+            EXPECT_EQ(dlg.m_dataPath, c.path);
+            continue;
+        }
+        EXPECT_EQ(Messages(), std::vector<std::string>{Refusal(IDC_DATA_PATH, OneLineMessage())});
+        EXPECT_EQ(focus, IDC_DATA_PATH);
+        ASSERT_FALSE(reads.empty());
+        EXPECT_EQ(reads.back(), IDC_DATA_PATH);
+        EXPECT_EQ(dlg.m_title, DistinctRecord().title);
+    }
+}
+
 TEST_F(DisplaySettings, OkHandsBackEveryFieldUnchangedUnlessEdited) {
     const DisplayRecord in = DistinctRecord();
     {

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <clocale>
 #include <cstdlib>
 
@@ -294,6 +296,60 @@ TEST_F(DataFileTest, FailedSaveNamesThePathAndKeepsTheOldFile) {
         EXPECT_EQ(doc.Current().hasFileName, 1);
         EXPECT_EQ(ReadBytes(target), old);
         EXPECT_EQ(DataNames(), (std::vector<std::string>{"target.csv", "wide.csv"}));
+    }
+}
+
+// The working folder is a line of the settings file: a folder whose name holds a byte that ends
+// or stops a line there is never taken, or at the next start the lines would shift.
+TEST_F(DataFileTest, AFolderTheSettingsCannotHoldStaysOutOfTheWorkingFolder) {
+    struct Case {
+        const char* name;
+        std::string folder;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"line_feed", "a\nb", false},
+        {"carriage_return", "a\rb", false},
+        {"crlf", "a\r\nb", false},
+        {"form_feed", "a\fb", false},
+        {"ctrl_z",
+         "a\x1A"
+         "b",
+         false},
+        {"tab_is_stored", "a\tb", true},
+        {"other_control_byte_is_stored", "a\x01b", true},
+        {"plain", "plain", true},
+    };
+    const DisplayRecord before = DistinctRecord();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = m_dir.File(c.folder) + "/";
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        const std::string source = folder + "m.csv";
+        const std::string saved = folder + "saved.csv";
+        ASSERT_EQ(WriteBytes(source, CrLfLines(DataLines(251))), 1);
+        {
+            CQeltPrintDoc doc;
+            doc.TakeRecord(before);
+            ASSERT_EQ(doc.ImportDataFile(source), 1);
+            EXPECT_EQ(doc.Current().fileName, source);
+            EXPECT_EQ(doc.Current().workDir, c.taken ? folder : before.workDir);
+            doc.TakeRecord(before);
+            // The save itself happens; only the folder stays out of the settings.
+            EXPECT_EQ(doc.SaveDataFile(saved), 1);
+            EXPECT_EQ(doc.Current().fileName, saved);
+            EXPECT_EQ(doc.Current().hasFileName, 1);
+            EXPECT_EQ(doc.Current().workDir, c.taken ? folder : before.workDir);
+        }
+        EXPECT_EQ(ReadBytes(saved),
+                  CrLfLines(DataLines(251)) + m_now + "\r\nfirst\r\nsecond\r\nthird\r\n");
+        CQeltPrintDoc next;
+        DisplayRecord expected = before;
+        expected.workDir = c.taken ? folder : before.workDir;
+        expected.fileName.clear();
+        expected.comment1 = expected.comment2 = expected.comment3 = "";
+        expected.hasFileName = 0;
+        ExpectSameRecord(next.Current(), expected);
     }
 }
 

@@ -220,6 +220,37 @@ TEST_F(SettingsTest, SavedSettingsComeBackAtTheNextStart) {
     ExpectSameRecord(next.Current(), longer);
 }
 
+// Whatever reached the record, the file keeps its 14 lines: a text stops at the first byte that
+// would end or stop its line, and every other setting comes back at the next start.
+TEST_F(SettingsTest, ATextThatCannotBeOneLineKeepsTheFileWhole) {
+    struct Case {
+        const char* name;
+        std::string bad;
+    };
+    const Case cases[] = {
+        {"line_feed", "\nrest"}, {"carriage_return", "\rrest"}, {"crlf", "\r\nrest"},
+        {"form_feed", "\frest"}, {"ctrl_z", "\x1Arest"},        {"nul", std::string("\0rest", 5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisplayRecord r = Stored();
+        r.dataPath = "/srv/a" + c.bad + ".csv";
+        r.title = "t" + c.bad;
+        r.workDir = "/w" + c.bad + "/";
+        {
+            CQeltPrintDoc doc;
+            doc.TakeRecord(r);
+        }
+        DisplayRecord expected = Stored();
+        expected.dataPath = "/srv/a";
+        expected.title = "t";
+        expected.workDir = "/w";
+        EXPECT_EQ(ReadBytes(IniPath()), CrLfLines(SettingsLines(expected)));
+        CQeltPrintDoc next;
+        ExpectSameRecord(next.Current(), expected);
+    }
+}
+
 TEST_F(SettingsTest, FailedSaveKeepsTheOldFile) {
     const std::string old = CrLfLines(SettingsLines(Stored()));
     for (FileOp op : {FileOp::Open, FileOp::Write, FileOp::Flush, FileOp::Sync, FileOp::Rename}) {

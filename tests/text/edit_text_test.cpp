@@ -79,6 +79,7 @@ TEST(EditText, FirstLineEndsAtAnyLineBreak) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FirstLine(c.text), c.line);
+        EXPECT_EQ(IsOneLine(c.text), c.line == c.text);
     }
 }
 

@@ -272,6 +272,25 @@ TEST_F(QtDialogs, RefusalBoxBelongsToTheDialogAndFocusesTheEdit) {
     EXPECT_TRUE(selected);
 }
 
+// Reads and closes every message box that opens while it lives, whichever step shows one.
+class BoxReader {
+public:
+    BoxReader() {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                text = m->text();
+                m->close();
+            }
+        });
+        m_timer.start();
+    }
+    QString text;  // of the last box
+
+private:
+    QTimer m_timer;
+};
+
 // A width typed with the input method on arrives as full-width characters.
 TEST_F(QtDialogs, WidthComposedFullWidthIsReadAsItsNumber) {
     struct Case {
@@ -294,17 +313,7 @@ TEST_F(QtDialogs, WidthComposedFullWidthIsReadAsItsNumber) {
         SCOPED_TRACE(c.name);
         CDisplaySettingsDlg dlg;
         dlg.LoadFromRecord(SampleRecord());
-        // Every refusal box is read and closed, whichever case shows one.
-        QString refusal;
-        QTimer closer;
-        closer.setInterval(5);
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                refusal = m->text();
-                m->close();
-            }
-        });
-        closer.start();
+        BoxReader refusal;
         const int result = RunWith(dlg, [&](QDialog& box) {
             QLineEdit* e = EditOf(box, c.edit);
             e->setFocus();
@@ -315,7 +324,7 @@ TEST_F(QtDialogs, WidthComposedFullWidthIsReadAsItsNumber) {
             Key(e, Qt::Key_Return);
         });
         EXPECT_EQ(result, c.result);
-        EXPECT_EQ(refusal, QString::fromUtf8(c.refusal));
+        EXPECT_EQ(refusal.text, QString::fromUtf8(c.refusal));
         if (result != IDOK)
             continue;
         DisplayRecord out;
@@ -647,6 +656,39 @@ TEST_F(QtDialogs, BrowsedPathWiderThanTheLimitStandsWholeAndOkRefusesIt) {
         EXPECT_EQ(focused, QString::number(IDC_DATA_PATH));
         EXPECT_EQ(result, kStillOpen) << "the dialog stays open";
     }
+}
+
+// A file name may hold a line break; the settings file cannot. Chosen with the browse button, it
+// stands in the edit as it is, and OK refuses it with the field's name.
+TEST_F(QtDialogs, BrowsedPathWithALineBreakIsShownAndRefusedOnOk) {
+    TempFolder folder;
+    const std::string broken = folder.File("two\nlines.csv");
+    ASSERT_TRUE(WriteBytes(broken, "1,2\r\n"));
+    DisplayRecord r = SampleRecord();
+    r.dataPath = folder.File("qelt.csv");
+    CDisplaySettingsDlg dlg;
+    dlg.LoadFromRecord(r);
+    QString shown, refusal, focused;
+    const int result = RunWith(dlg, [&](QDialog& box) {
+        OnNextModal(&box, [&](QWidget* w) {
+            auto* chooser = qobject_cast<QFileDialog*>(w);
+            if (!chooser)
+                return w->close(), void();
+            chooser->selectFile(QString::fromStdString(broken));
+            static_cast<QDialog*>(chooser)->accept();
+        });
+        box.findChild<QPushButton*>(QString::number(IDC_BROWSE_DATA_PATH))->click();
+        shown = EditOf(box, IDC_DATA_PATH)->text();
+        BoxReader boxes;
+        Key(box.focusWidget(), Qt::Key_Return);
+        refusal = boxes.text;
+        focused = box.focusWidget() ? box.focusWidget()->objectName() : QString();
+    });
+    EXPECT_EQ(shown.toStdString(), broken);
+    EXPECT_EQ(result, kStillOpen);
+    EXPECT_EQ(refusal, QString::fromUtf8("QELT が出力するデータファイル: ") +
+                           QString::fromStdString(OneLineMessage()));
+    EXPECT_EQ(focused, QString::number(IDC_DATA_PATH));
 }
 
 }  // namespace
