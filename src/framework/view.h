@@ -51,6 +51,8 @@ public:
     // it shows. Empty by default.
     virtual std::string AccessibleName() const { return std::string(); }
     virtual std::string AccessibleDescription() const { return std::string(); }
+    // The file a print to a PDF file proposes; empty leaves the proposal to the print dialog.
+    virtual std::string PrintToFileName() const { return std::string(); }
     // The framework's default: repaint the whole view.
     virtual void OnInitialUpdate() { Invalidate(1); }
     virtual int OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrinting(pInfo); }

@@ -25,6 +25,9 @@ public:
     // valid data.
     std::string AccessibleName() const override;
     std::string AccessibleDescription() const override;
+    // The data file's name with ".pdf" for its suffix, or for data never saved a name from the
+    // measurement's date and time ("qelt-2026-12-20-1503.pdf"), in the working folder.
+    std::string PrintToFileName() const override;
     void OnInitialUpdate() override;
     int OnPreparePrinting(CPrintInfo* pInfo) override;
     void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;

@@ -34,6 +34,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The print dialog, with the view's name for a print to a file; 1 when it chose to print.
+    int RunPrintDialog(QPrinter& printer);
     // The view's accessible name and description on the widget.
     void UpdateAccessibleText();
 

@@ -2,16 +2,20 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <cstdlib>
 
 #include "app/resource_ids.h"
+#include "os/clock.h"
 #include "qt/window/app_run.h"
 #include "qt/window/preview_panel.h"
 #include "qt/window/printer.h"
@@ -46,7 +50,9 @@ struct PageWatch {
 };
 
 int g_dialogRuns = 0;
-int AcceptDialog(QPrinter&, QWidget*) {
+std::string g_chosenFile;  // where the user of the dialog sends the page
+int AcceptDialog(QPrinter& printer, QWidget*) {
+    printer.setOutputFileName(QString::fromStdString(g_chosenFile));
     return ++g_dialogRuns, 1;
 }
 int RefuseDialog(QPrinter&, QWidget*) {
@@ -62,6 +68,7 @@ protected:
         QPrinter& printer = SharedPrinter();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(pdf));
+        g_chosenFile = pdf;
         g_dialogRuns = 0;
     }
     void TearDown() override {
@@ -108,6 +115,104 @@ TEST_F(PrintTest, PrintsOnePageInThePrintingLayoutThenClearsTheFlag) {
     EXPECT_EQ(SharedPrinter().docName(), QString::fromUtf8("新規"));
     EXPECT_EQ(SharedPrinter().resolution(), 300);
     EXPECT_FALSE(SharedPrinter().fullPage());
+}
+
+// What the printer's output file was while the print dialog ran.
+QString g_nameAtDialog;
+int NoteNameAndRefuse(QPrinter& printer, QWidget*) {
+    g_nameAtDialog = printer.outputFileName();
+    return 0;
+}
+int NoteNameAndAccept(QPrinter& printer, QWidget*) {
+    g_nameAtDialog = printer.outputFileName();
+    return 1;
+}
+
+// Measurements taken at 15:03 on 20 December 2026.
+class PrintFileTest : public PrintTest {
+protected:
+    void SetUp() override {
+        SetClock(&clock);
+        PrintTest::SetUp();
+    }
+    void TearDown() override {
+        PrintTest::TearDown();
+        SetClock(nullptr);
+    }
+    // Opens path as the open command does.
+    void Open(const std::string& path) {
+        ASSERT_TRUE(WriteBytes(path, QeltFile(1.0)));
+        run.host.chosen = path;
+        run.Command(ID_OPEN_DATA_FILE);
+        run.host.chosen.clear();
+    }
+    FixedClock clock{LocalTime{2026, 12, 20, 15, 3, 0}};
+};
+
+TEST_F(PrintFileTest, PrintDialogProposesAFileNamedAfterTheMeasurement) {
+    struct Row {
+        const char* name;
+        const char* opened;  // the data file opened first; empty for the new data of the start
+        const char* proposed;
+    };
+    const Row rows[] = {
+        {"new data", "", "qelt-2026-12-20-1503.pdf"},
+        {"opened file", "monday.csv", "monday.pdf"},
+        {"opened file without suffix", "tuesday", "tuesday.pdf"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (*row.opened)
+            Open(run.folder.File(row.opened));
+        g_nameAtDialog.clear();
+        SetPrintDialogRunner(NoteNameAndRefuse);
+        run.Command(ID_FILE_PRINT);
+        EXPECT_EQ(g_nameAtDialog.toStdString(), run.folder.File(row.proposed));
+        // Nothing printed: the printer is as it was before.
+        EXPECT_EQ(SharedPrinter().outputFileName().toStdString(), pdf);
+        EXPECT_EQ(SharedPrinter().outputFormat(), QPrinter::PdfFormat);
+    }
+    // Accepted as proposed, the page goes to that file.
+    SetPrintDialogRunner(NoteNameAndAccept);
+    run.Command(ID_FILE_PRINT);
+    const std::string proposed = run.folder.File("tuesday.pdf");
+    EXPECT_EQ(g_nameAtDialog.toStdString(), proposed);
+    bool written = false;
+    EXPECT_EQ(CountPages(ReadBytes(proposed, &written)), 1);
+    EXPECT_TRUE(written);
+    // Direct print asks nothing and proposes nothing: it goes where the printer is set.
+    std::remove(proposed.c_str());
+    g_nameAtDialog.clear();
+    SharedPrinter().setOutputFileName(QString::fromStdString(pdf));
+    run.Command(ID_FILE_PRINT_DIRECT);
+    EXPECT_TRUE(g_nameAtDialog.isEmpty());
+    ReadBytes(proposed, &written);
+    EXPECT_FALSE(written);
+    ReadBytes(pdf, &written);
+    EXPECT_TRUE(written);
+}
+
+// Qt's own print dialog shows the proposal as the name of a print to a file.
+TEST_F(PrintFileTest, QtsPrintDialogShowsTheProposal) {
+    SetPrintDialogRunner(nullptr);
+    QString shown;
+    bool seen = false;
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        seen = true;
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
+            shown = name->text();
+        dialog->reject();
+    });
+    closer.start();
+    run.Command(ID_FILE_PRINT);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(shown.toStdString(), run.folder.File("qelt-2026-12-20-1503.pdf"));
+    EXPECT_EQ(SharedPrinter().outputFileName().toStdString(), pdf);
 }
 
 // A word of a printed page and its box in points, from the top-left corner of the sheet.
