@@ -53,6 +53,8 @@ public:
     virtual std::string AccessibleDescription() const { return std::string(); }
     // The file a print to a PDF file proposes; empty leaves the proposal to the print dialog.
     virtual std::string PrintToFileName() const { return std::string(); }
+    // What the view tells of the place (x, y) of its window, as a tool tip; empty for nothing.
+    virtual std::string ReadoutAt(int, int) const { return std::string(); }
     // The framework's default: repaint the whole view.
     virtual void OnInitialUpdate() { Invalidate(1); }
     virtual int OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrinting(pInfo); }

@@ -1,5 +1,8 @@
 #include "view/format_thousands.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "text/text.h"
 
 void FormatThousands(std::string& out, double value) {
@@ -13,4 +16,11 @@ void FormatThousands(std::string& out, double value) {
     // A leading minus sign counts as a character; a comma never follows it directly.
     if (out.size() > 1 && out[0] == '-' && out[1] == ',')
         out.erase(1, 1);
+}
+
+std::string FormatTenths(double value) {
+    const std::int64_t tenths = TruncToInt32(std::round(value * 10.0));
+    const std::int64_t magnitude = tenths < 0 ? -tenths : tenths;
+    return (tenths < 0 ? "-" : "") + std::to_string(magnitude / 10) + "." +
+           std::to_string(magnitude % 10);
 }

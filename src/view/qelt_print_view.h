@@ -28,6 +28,11 @@ public:
     // The data file's name with ".pdf" for its suffix, or for data never saved a name from the
     // measurement's date and time ("qelt-2026-12-20-1503.pdf"), in the working folder.
     std::string PrintToFileName() const override;
+    // The point of the graph nearest to (x, y) of the screen picture, as "No. 126  12,600 Hz
+    // -3.2 dB": its number from 1, its frequency as the labels show it and its level in tenths.
+    // Nearest across first, then in height, then the lower number; empty outside the frame,
+    // without valid data and while printing.
+    std::string ReadoutAt(int x, int y) const override;
     void OnInitialUpdate() override;
     int OnPreparePrinting(CPrintInfo* pInfo) override;
     void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;

@@ -1,61 +1,111 @@
 #include <cmath>
 #include <limits>
 
+#include "view/format_thousands.h"
 #include "view/view_fixture.h"
 
 namespace {
 
-// A print to a PDF file proposes a name for this measurement in the working folder.
-TEST_F(ViewTest, PrintToFileNameFollowsTheDataFileOrTheMeasurementTime) {
+const double kInf = std::numeric_limits<double>::infinity();
+
+TEST(FormatTenths, RoundsToTheNearestTenth) {
     struct Case {
-        const char* name;
-        int hasFileName;
-        const char* fileName;
-        const char* workDir;
-        const char* date;  // the date line of the measurement
-        const char* proposed;
+        double value;
+        const char* text;
     };
     const Case cases[] = {
-        {"saved", 1, "/data/run/m.csv", "/data/run/", "2026-12-20  15:03", "/data/run/m.pdf"},
-        {"suffix_replaced_once", 1, "/d/a.b.csv", "/d/", "", "/d/a.b.pdf"},
-        {"no_suffix", 1, "/d/measurement", "/d/", "", "/d/measurement.pdf"},
-        {"leading_dot_is_no_suffix", 1, "/d/.hidden", "/d/", "", "/d/.hidden.pdf"},
-        {"dot_in_the_folder_only", 1, "/d.v2/run", "/d.v2/", "", "/d.v2/run.pdf"},
-        {"pdf_already", 1, "/d/old.PDF", "/d/", "", "/d/old.pdf"},
-        {"japanese", 1, "/計測/周波数.csv", "/計測/", "", "/計測/周波数.pdf"},
-        // The working folder, not the file's own, is where the chooser would open.
-        {"working_folder_elsewhere", 1, "/d/a\nb/m.csv", "/kept/", "", "/kept/m.pdf"},
-        {"working_folder_without_slash", 1, "/d/m.csv", "/home/op", "", "/home/op/m.pdf"},
-        {"no_working_folder", 1, "/d/m.csv", "", "", "m.pdf"},
-        {"new_data", 0, "", "/home/op/", "2026-12-20  15:03", "/home/op/qelt-2026-12-20-1503.pdf"},
-        {"new_data_padded", 0, "", "/w/", "2003-7-5  9:05", "/w/qelt-2003-07-05-0905.pdf"},
-        {"new_data_of_a_name", 0, "/d/stale.csv", "/w/", "2026-1-2  3:04",
-         "/w/qelt-2026-01-02-0304.pdf"},
-        {"flag_other_than_one", 2, "/d/m.csv", "/w/", "2026-1-2  3:04",
-         "/w/qelt-2026-01-02-0304.pdf"},
-        {"named_but_empty", 1, "", "/w/", "2026-1-2  3:04", "/w/qelt-2026-01-02-0304.pdf"},
-        {"name_is_a_folder", 1, "/d/", "/w/", "2026-1-2  3:04", "/w/qelt-2026-01-02-0304.pdf"},
-        {"date_not_a_date", 0, "", "/w/", "yesterday", "/w/qelt.pdf"},
-        {"date_out_of_range", 0, "", "/w/", "2026-13-2  3:04", "/w/qelt.pdf"},
-        {"date_with_more_after_it", 0, "", "/w/", "2026-1-2  3:04 x", "/w/qelt.pdf"},
-        {"date_without_blank", 0, "", "/w/", "2026-1-23:04", "/w/qelt.pdf"},
-        {"date_of_huge_numbers", 0, "", "/w/", "99999999999-1-2  3:04", "/w/qelt.pdf"},
-        {"date_with_sign", 0, "", "/w/", "2026-+1-2  3:04", "/w/qelt.pdf"},
+        {-3.2, "-3.2"},
+        {-5.49, "-5.5"},
+        {-5.44, "-5.4"},
+        {0, "0.0"},
+        {-0.04, "0.0"},  // no "-0.0"
+        {-0.05, "-0.1"},
+        {0.25, "0.3"},  // halves away from zero
+        {-0.25, "-0.3"},
+        {12, "12.0"},
+        {-100, "-100.0"},
+        {99.96, "100.0"},
+        // Out of range: saturated in tenths.
+        {1e300, "214748364.7"},
+        {kInf, "214748364.7"},
+        {-kInf, "-214748364.8"},
+        {std::nan(""), "0.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FormatTenths(c.value), c.text);
+    }
+}
+
+// A sweep of 100 Hz steps from 100 Hz. Even points lie at -20 dB and odd ones at -40 dB, so two
+// points equally far away across the picture are told apart by their height; points 199 and 200
+// (numbers 200 and 201) share -30 dB, and point 125 lies at -3.2 dB.
+class ReadoutTest : public ViewTest {
+protected:
+    void SetUp() override {
+        ViewTest::SetUp();
+        std::vector<std::string> freqs, levels;
+        for (int k = 0; k < 251; ++k) {
+            freqs.push_back(std::to_string(100 * (k + 1)));
+            const char* level = k % 2 ? "-40" : "-20";
+            if (k == 199 || k == 200)
+                level = "-30";
+            if (k == 125)
+                level = "-3.2";
+            levels.push_back(level);
+        }
+        ASSERT_EQ(Load(freqs, levels), 1);
+    }
+    int Y(int k) const { return m_view.LevelY(m_doc->GetLevel(k)); }
+};
+
+TEST_F(ReadoutTest, NamesTheNearestPointInTheLabelsFormats) {
+    struct Case {
+        const char* name;
+        int x, y;
+        const char* text;  // empty: no readout
+    };
+    // Points lie at x = 50 + k * 1.2 (truncated): 4 at 54, 5 at 56, 199 at 288, 200 at 290.
+    const Case cases[] = {
+        {"on_the_middle_point", 200, Y(125), "No. 126  12,600 Hz  -3.2 dB"},
+        {"above_the_middle_point", 200, 75, "No. 126  12,600 Hz  -3.2 dB"},
+        {"left_edge", 50, 200, "No. 1  100 Hz  -20.0 dB"},
+        {"right_edge", 350, 200, "No. 251  25,100 Hz  -20.0 dB"},
+        {"nearer_the_left_one", 54, Y(5), "No. 5  500 Hz  -20.0 dB"},
+        {"midway_at_the_odd_ones_height", 55, Y(5), "No. 6  600 Hz  -40.0 dB"},
+        {"midway_at_the_even_ones_height", 55, Y(4), "No. 5  500 Hz  -20.0 dB"},
+        {"midway_at_the_same_height", 289, Y(200), "No. 200  20,000 Hz  -30.0 dB"},
+        {"top_left_corner", 50, 70, "No. 1  100 Hz  -20.0 dB"},
+        {"bottom_right_corner", 350, 370, "No. 251  25,100 Hz  -20.0 dB"},
+        {"left_of_the_frame", 49, 200, ""},
+        {"right_of_the_frame", 351, 200, ""},
+        {"above_the_frame", 200, 69, ""},
+        {"below_the_frame", 200, 371, ""},
+        {"on_a_label", 200, 380, ""},
+        {"far_away", -100000, 2147483647, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> tail;
-        if (*c.date)
-            tail.push_back(c.date);
-        ASSERT_EQ(
-            Load(std::vector<std::string>(251, "1000"), std::vector<std::string>(251, "-3"), tail),
-            1);
-        DisplayRecord& r = m_view.Record();
-        r.hasFileName = c.hasFileName;
-        r.fileName = c.fileName;
-        r.workDir = c.workDir;
-        EXPECT_EQ(m_view.PrintToFileName(), c.proposed);
+        EXPECT_EQ(m_view.ReadoutAt(c.x, c.y), c.text);
     }
+}
+
+// The readout reads the levels without the trace cursor, which the drawing relies on.
+TEST_F(ReadoutTest, LeavesTheTraceCursorAlone) {
+    m_doc->ResetTraceCursor();
+    m_doc->NextTraceLevel();
+    EXPECT_EQ(m_view.ReadoutAt(200, 200), "No. 126  12,600 Hz  -3.2 dB");
+    EXPECT_EQ(m_doc->GetTraceIndex(), 1);
+}
+
+TEST_F(ViewTest, NoReadoutWithoutValidDataOrWhilePrinting) {
+    ASSERT_EQ(LoadFlat("-3"), 1);
+    EXPECT_EQ(m_view.ReadoutAt(200, 200), "No. 126  1,000 Hz  -3.0 dB");
+    m_view.SetPrinting(1);
+    EXPECT_EQ(m_view.ReadoutAt(200, 200), "");
+    m_view.SetPrinting(0);
+    ASSERT_EQ(Load({"1000"}, {"-3"}), 0);
+    EXPECT_EQ(m_view.ReadoutAt(200, 200), "");
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "qt/window/qt_view_widget.h"
 
 #include <QFile>
+#include <QHelpEvent>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QToolTip>
 
 #include "qt/draw/qt_dc.h"
 #include "qt/window/printer.h"
@@ -63,6 +65,23 @@ void QtViewWidget::paintEvent(QPaintEvent*) {
     }
     painter.end();
     NoteFirstPaint();
+}
+
+bool QtViewWidget::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const std::string text =
+        m_view ? m_view->ReadoutAt(help->pos().x(), help->pos().y()) : std::string();
+    if (text.empty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    // The tip holds only for the pixel it speaks of: a move lets the next rest tell anew.
+    QToolTip::showText(help->globalPos(), QString::fromUtf8(text.c_str()), this,
+                       QRect(help->pos(), QSize(1, 1)));
+    return true;
 }
 
 int QtViewWidget::PreparePrinting(CPrintInfo& info) {

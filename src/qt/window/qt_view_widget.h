@@ -32,6 +32,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A tool tip tells what the view says of the place under the pointer.
+    bool event(QEvent* event) override;
 
 private:
     // The print dialog, with the view's name for a print to a file; 1 when it chose to print.

@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDropEvent>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
 #include <QUrl>
 #include <algorithm>
 #include <cerrno>
@@ -293,6 +295,45 @@ TEST(Window, GraphIsNamedAndDescribedForAssistiveTechnology) {
             graph->accessibleDescription().contains(QString::fromStdString(row.description)))
             << graph->accessibleDescription().toStdString();
     }
+}
+
+// Resting the pointer on the plot area tells the nearest point; the picture stays as it was.
+TEST(Window, HoverOverThePlotShowsTheNearestPointAsATip) {
+    AppRun run;
+    ASSERT_TRUE(WriteBytes(run.DataPath(), QeltFile(-3.2)));
+    ASSERT_TRUE(run.Start());
+    QtViewWidget* graph = run.Window()->ViewWidget();
+    ASSERT_NE(graph, nullptr);
+    AppRun::Pump();
+    const QImage before = graph->grab().toImage();
+    auto hover = [graph](QPoint at) {
+        QHelpEvent tip(QEvent::ToolTip, at, graph->mapToGlobal(at));
+        QApplication::sendEvent(graph, &tip);
+    };
+    QToolTip::hideText();
+    struct Row {
+        const char* name;
+        QPoint at;
+        const char* tip;  // empty: no tip
+    };
+    // Outside the frame first: a tip, once shown, fades out over a while.
+    const Row rows[] = {
+        {"on a label below the frame", QPoint(200, 380), ""},
+        {"left of the frame", QPoint(20, 200), ""},
+        {"the middle point", QPoint(200, 150), "No. 126  12,600 Hz  -3.2 dB"},
+        {"the next one", QPoint(201, 300), "No. 127  12,700 Hz  -3.4 dB"},
+        {"the first one", QPoint(50, 70), "No. 1  100 Hz  -28.2 dB"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        hover(row.at);
+        EXPECT_EQ(QToolTip::isVisible(), *row.tip != 0);
+        if (*row.tip) {
+            EXPECT_EQ(QToolTip::text(), QString::fromUtf8(row.tip));
+        }
+    }
+    QToolTip::hideText();
+    EXPECT_EQ(graph->grab().toImage(), before);
 }
 
 TEST(Window, AboutBoxEndsWithOkOrItsCloseBox) {
