@@ -1,5 +1,6 @@
 #include "qt/window/printer.h"
 
+#include <QFile>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPrinter>
@@ -20,6 +21,35 @@ QPrinter& SharedPrinter() {
 void KeepPrinterResolution(QPrinter& printer) {
     if (printer.resolution() != kPrinterDpi)
         printer.setResolution(kPrinterDpi);
+}
+
+namespace {
+
+// Gives printer the output file name, and then back the kind of output and the printer it had:
+// naming a file makes a PDF writer of any printer.
+void SetOutputFileKeepingDevice(QPrinter& printer, const QString& name) {
+    const QPrinter::OutputFormat format = printer.outputFormat();
+    const QString device = printer.printerName();
+    printer.setOutputFileName(name);
+    if (printer.outputFormat() != format)
+        printer.setOutputFormat(format);
+    if (format == QPrinter::NativeFormat && !device.isEmpty() && printer.printerName() != device)
+        printer.setPrinterName(device);
+}
+
+}  // namespace
+
+int WithProposedOutputFile(QPrinter& printer, const std::string& proposal,
+                           const std::function<int()>& dialog) {
+    // The dialog offers the printer's output file as the name of a print to a file.
+    if (proposal.empty())
+        return dialog();
+    const QString before = printer.outputFileName();
+    SetOutputFileKeepingDevice(printer, QFile::decodeName(proposal.c_str()));
+    if (const int chosen = dialog())
+        return chosen;
+    SetOutputFileKeepingDevice(printer, before);
+    return 0;
 }
 
 LayoutPlacement PlacePrintingLayout(int width, int height) {

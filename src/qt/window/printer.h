@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 class QPainter;
 class QPrinter;
@@ -12,6 +14,13 @@ QPrinter& SharedPrinter();
 // Puts the resolution back after a dialog or a caller changed the printer.
 void KeepPrinterResolution(QPrinter& printer);
 constexpr int kPrinterDpi = 300;
+
+// Runs dialog, a print dialog on printer, offering proposal (a path in UTF-8) as the file of a
+// print to a file instead of Qt's "print.pdf" in the home folder; an empty proposal leaves the
+// dialog its own. When the dialog chooses nothing (its result 0), the printer keeps the output
+// it had. dialog's result.
+int WithProposedOutputFile(QPrinter& printer, const std::string& proposal,
+                           const std::function<int()>& dialog);
 
 // The printing layout reaches x 2360 (the level and division labels) and y 3060 (the file-name
 // line) in printer dots, from the origin of the printable area.

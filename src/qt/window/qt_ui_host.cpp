@@ -22,6 +22,7 @@
 #include "qt/window/name_only_icons.h"
 #include "qt/window/printer.h"
 #include "qt/window/qt_frame_window.h"
+#include "qt/window/qt_view_widget.h"
 #include "qt/window/session_end.h"
 #include "qt/window/template_edit.h"
 #include "qt/window/window_flags.h"
@@ -395,13 +396,20 @@ int QtUiHost::CanAsk() {
 
 void QtUiHost::PrinterSetup() {
     QPrinter& printer = SharedPrinter();
-    QPrintDialog dialog(&printer, Owner());
-    dialog.setWindowTitle(QString::fromUtf8("ﾌﾟﾘﾝﾀの設定"));
-    // The choice is kept for later prints; this dialog prints nothing itself.
-    for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>())
-        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
-            ok->setText(QStringLiteral("OK"));
-    dialog.exec();
+    // Where later prints go is chosen here too: a print to a file is offered the name a print
+    // of the data shown would offer. The dialog reads it when it is made.
+    const QtFrameWindow* window = WindowOf(AfxGetMainWnd());
+    const QtViewWidget* graph = window ? window->ViewWidget() : nullptr;
+    const CView* view = graph ? graph->View() : nullptr;
+    WithProposedOutputFile(printer, view ? view->PrintToFileName() : std::string(), [&] {
+        QPrintDialog dialog(&printer, Owner());
+        dialog.setWindowTitle(QString::fromUtf8("ﾌﾟﾘﾝﾀの設定"));
+        // The choice is kept for later prints; this dialog prints nothing itself.
+        for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>())
+            if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+                ok->setText(QStringLiteral("OK"));
+        return dialog.exec() == QDialog::Accepted ? 1 : 0;
+    });
     KeepPrinterResolution(printer);
 }
 

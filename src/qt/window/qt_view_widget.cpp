@@ -1,6 +1,5 @@
 #include "qt/window/qt_view_widget.h"
 
-#include <QFile>
 #include <QHelpEvent>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -92,35 +91,9 @@ int QtViewWidget::PreparePrinting(CPrintInfo& info) {
     return 1;
 }
 
-namespace {
-
-// Gives printer the output file name, and then back the kind of output and the printer it had:
-// naming a file makes a PDF writer of any printer.
-void SetOutputFileKeepingDevice(QPrinter& printer, const QString& name) {
-    const QPrinter::OutputFormat format = printer.outputFormat();
-    const QString device = printer.printerName();
-    printer.setOutputFileName(name);
-    if (printer.outputFormat() != format)
-        printer.setOutputFormat(format);
-    if (format == QPrinter::NativeFormat && !device.isEmpty() && printer.printerName() != device)
-        printer.setPrinterName(device);
-}
-
-}  // namespace
-
 int QtViewWidget::RunPrintDialog(QPrinter& printer) {
-    // The dialog offers the printer's output file as the name of a print to a file; the view
-    // knows a better one than Qt's "print.pdf" in the home folder.
-    const std::string proposal = m_view ? m_view->PrintToFileName() : std::string();
-    if (proposal.empty())
-        return g_printDialog(printer, window());
-    const QString before = printer.outputFileName();
-    SetOutputFileKeepingDevice(printer, QFile::decodeName(proposal.c_str()));
-    if (g_printDialog(printer, window()))
-        return 1;
-    // Nothing is printed: the printer stays as it was, for a direct print say.
-    SetOutputFileKeepingDevice(printer, before);
-    return 0;
+    return WithProposedOutputFile(printer, m_view ? m_view->PrintToFileName() : std::string(),
+                                  [&] { return g_printDialog(printer, window()); });
 }
 
 CDC* QtViewWidget::StartPrintDoc(const std::string& docName) {

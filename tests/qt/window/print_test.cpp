@@ -192,27 +192,45 @@ TEST_F(PrintFileTest, PrintDialogProposesAFileNamedAfterTheMeasurement) {
     EXPECT_TRUE(written);
 }
 
-// Qt's own print dialog shows the proposal as the name of a print to a file.
+// Qt's own print dialog, for a print and for the printer setup that chooses where later prints
+// go, shows the proposal as the name of a print to a file; cancelled, it changes nothing.
 TEST_F(PrintFileTest, QtsPrintDialogShowsTheProposal) {
     SetPrintDialogRunner(nullptr);
-    QString shown;
-    bool seen = false;
-    QTimer closer;
-    closer.setInterval(5);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        seen = true;
-        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
-            shown = name->text();
-        dialog->reject();
-    });
-    closer.start();
-    run.Command(ID_FILE_PRINT);
-    EXPECT_TRUE(seen);
-    EXPECT_EQ(shown.toStdString(), run.folder.File("qelt-2026-12-20-1503.pdf"));
-    EXPECT_EQ(SharedPrinter().outputFileName().toStdString(), pdf);
+    struct Row {
+        const char* name;
+        unsigned command;
+        const char* opened;
+        const char* proposed;
+    };
+    const Row rows[] = {
+        {"print", ID_FILE_PRINT, "", "qelt-2026-12-20-1503.pdf"},
+        {"printer setup", ID_FILE_PRINT_SETUP, "", "qelt-2026-12-20-1503.pdf"},
+        {"printer setup after an open", ID_FILE_PRINT_SETUP, "wednesday.csv", "wednesday.pdf"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (*row.opened)
+            Open(run.folder.File(row.opened));
+        QString shown;
+        bool seen = false;
+        QTimer closer;
+        closer.setInterval(5);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            seen = true;
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
+                shown = name->text();
+            dialog->reject();
+        });
+        closer.start();
+        run.Command(row.command);
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(shown.toStdString(), run.folder.File(row.proposed));
+        EXPECT_EQ(SharedPrinter().outputFileName().toStdString(), pdf);
+        EXPECT_EQ(SharedPrinter().outputFormat(), QPrinter::PdfFormat);
+    }
 }
 
 // A word of a printed page and its box in points, from the top-left corner of the sheet.
