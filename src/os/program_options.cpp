@@ -1,6 +1,8 @@
 #include "os/program_options.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "text/printable_name.h"
 
@@ -29,10 +31,23 @@ std::string UsageText() {
            "\n"
            "Exit status: 0 done, 1 bad arguments or no display, 2 a FILE (or without FILE the\n"
            "QELT output file) cannot be imported (missing, unreadable, or a data line missing\n"
-           "or empty), 3 OUT cannot be written or would replace an input, 4 out of memory.\n";
+           "or empty), 3 OUT cannot be written or would replace an input, the page cannot be\n"
+           "printed, or the text of --help or --version cannot be written, 4 out of memory.\n";
 }
 
 namespace {
+
+// Every long option the program knows, for the suggestion made for a near miss; the manual page
+// and the shell completion name each of them.
+const char* const kLongOptions[] = {"--export", "--format", "--help",
+                                    "--layout", "--print",  "--version"};
+
+// Qt's own options, which a window run passes to Qt and which are near some of ours
+// ("--session" is one letter away from "--version").
+const char* const kQtOptions[] = {
+    "--display", "--geometry",        "--platform",    "--platformpluginpath", "--platformtheme",
+    "--plugin",  "--qwindowgeometry", "--qwindowicon", "--qwindowtitle",       "--reverse",
+    "--session", "--style",           "--stylesheet",  "--widgetcount"};
 
 bool StartsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
@@ -48,6 +63,54 @@ bool IsStrictMode(const std::string& a) {
 int Misuse(std::string& error, const std::string& reason) {
     error = reason;
     return 0;
+}
+
+// Edits (a letter left out, added, changed, or two neighbours swapped) from a to b.
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i)
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+// The name of a long option that is not one of ours (nor Qt's) but close to one, or null.
+// Close is two edits at most, and fewer than half the letters of the option, so that a short
+// word is not taken for a slip.
+const char* NearLongOption(const std::string& arg) {
+    if (!StartsWith(arg, "--") || arg.size() == 2)
+        return nullptr;
+    const std::string name = arg.substr(0, arg.find('='));
+    for (const char* known : kLongOptions)
+        if (name == known)
+            return nullptr;
+    for (const char* qt : kQtOptions)
+        if (name == qt)
+            return nullptr;
+    const char* best = nullptr;
+    std::size_t bestDistance = 3;
+    for (const char* known : kLongOptions) {
+        const std::size_t distance = EditDistance(name, known);
+        const std::size_t letters = std::string(known).size() - 2;
+        if (distance < bestDistance && 2 * distance < letters) {
+            best = known;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+int Unrecognized(std::string& error, const std::string& arg) {
+    std::string reason = "unrecognized option '" + PrintableName(arg) + "'";
+    if (const char* near = NearLongOption(arg))
+        reason += std::string("; did you mean '") + near + "'?";
+    return Misuse(error, reason);
 }
 
 int ParseStrict(const std::vector<std::string>& args, ProgramOptions& options, std::string& error) {
@@ -71,6 +134,10 @@ int ParseStrict(const std::vector<std::string>& args, ProgramOptions& options, s
             if (inlineValue)
                 return Misuse(error,
                               "option '" + PrintableName(name) + "' doesn't allow an argument");
+            // Nothing is read after them, so nothing may follow them.
+            if (i + 1 < args.size())
+                return Misuse(error, "option '" + name + "' takes nothing after it, not '" +
+                                         PrintableName(args[i + 1]) + "'");
             options.mode = name == "--version" ? ProgramOptions::kVersion : ProgramOptions::kHelp;
             return 1;
         }
@@ -105,7 +172,7 @@ int ParseStrict(const std::vector<std::string>& args, ProgramOptions& options, s
                 options.layout = value;
             }
         } else {
-            return Misuse(error, "unrecognized option '" + PrintableName(a) + "'");
+            return Unrecognized(error, a);
         }
     }
     if (outputGiven && printGiven)
@@ -125,6 +192,10 @@ int ParseStrict(const std::vector<std::string>& args, ProgramOptions& options, s
 
 }  // namespace
 
+std::vector<std::string> KnownLongOptions() {
+    return std::vector<std::string>(std::begin(kLongOptions), std::end(kLongOptions));
+}
+
 int ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& options,
                         std::string& error) {
     options = ProgramOptions();
@@ -143,6 +214,14 @@ int ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& op
             }
             return ParseStrict(strict, options, error);
         }
+    }
+    // A window run passes over flags it does not know, but not a slip in one of ours: that
+    // run was meant to be another.
+    for (const std::string& a : args) {
+        if (a == "--")
+            break;
+        if (NearLongOption(a))
+            return Unrecognized(error, a);
     }
     return 1;
 }

@@ -24,5 +24,7 @@ int ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& op
                         std::string& error);
 
 std::string UsageText();
+// Every long option the program reads, "--export" and so on.
+std::vector<std::string> KnownLongOptions();
 // The line that follows a misuse message.
 extern const char kTryHelp[];

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <new>
 
@@ -62,6 +64,18 @@ bool PrintInputReady(const ProgramOptions& options) {
     return true;
 }
 
+// What --help and --version print: a text that did not reach stdout (closed, a full disk, a
+// pipe whose reader left) is a failed run, not a silent success.
+int WriteToStdout(const std::string& text) {
+    errno = 0;
+    const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+    if (written && !std::ferror(stdout))
+        return 0;
+    const int error = errno ? errno : EIO;
+    std::fprintf(stderr, "qeltprint: write error: %s\n", std::strerror(error));
+    return 3;
+}
+
 int Run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     ProgramOptions options;
@@ -72,11 +86,9 @@ int Run(int argc, char** argv) {
     }
     switch (options.mode) {
         case ProgramOptions::kHelp:
-            std::fputs(UsageText().c_str(), stdout);
-            return 0;
+            return WriteToStdout(UsageText());
         case ProgramOptions::kVersion:
-            std::printf("QeltPrint %s\n", QELT_VERSION);
-            return 0;
+            return WriteToStdout(std::string("QeltPrint ") + QELT_VERSION + "\n");
         default:
             break;
     }

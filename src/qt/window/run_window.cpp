@@ -144,7 +144,7 @@ int RunDirectPrint(const ProgramOptions&) {
     SetFrameworkTrace(nullptr);
     if (!printed || !ok) {
         std::fprintf(stderr, "qeltprint: the page could not be printed\n");
-        return 1;
+        return 3;
     }
     return 0;
 }
