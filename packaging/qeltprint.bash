@@ -1,0 +1,42 @@
+# Bash completion for qeltprint: its options, the values of --format and --layout, and file
+# names (the measurements, and the file or folder that --export writes).
+_qeltprint() {
+    local cur prev
+    cur=${COMP_WORDS[COMP_CWORD]}
+    prev=${COMP_WORDS[COMP_CWORD-1]}
+    local i
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        if [[ ${COMP_WORDS[i]} == -- ]]; then
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            return
+        fi
+    done
+    case $prev in
+        --format)
+            mapfile -t COMPREPLY < <(compgen -W 'pdf png svg' -- "$cur")
+            return ;;
+        --layout)
+            mapfile -t COMPREPLY < <(compgen -W 'print screen' -- "$cur")
+            return ;;
+        --export)
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            return ;;
+        --help|-h|--version)
+            COMPREPLY=()
+            return ;;
+    esac
+    case $cur in
+        --format=*)
+            mapfile -t COMPREPLY < <(compgen -P --format= -W 'pdf png svg' -- "${cur#--format=}")
+            return ;;
+        --layout=*)
+            mapfile -t COMPREPLY < <(compgen -P --layout= -W 'print screen' -- "${cur#--layout=}")
+            return ;;
+        -*)
+            mapfile -t COMPREPLY < <(compgen -W '--export --format --layout --print --help
+                --version -D --' -- "$cur")
+            return ;;
+    esac
+    mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+}
+complete -o filenames -F _qeltprint qeltprint

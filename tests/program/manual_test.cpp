@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "os/program_options.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+std::string Packaging(const char* name) {
+    bool found = false;
+    const std::string text = ReadBytes(std::string(QELT_PACKAGING "/") + name, &found);
+    EXPECT_TRUE(found) << name;
+    return text;
+}
+
+// The usage text, the manual page and the completion name the same long options: the ones the
+// command line reads.
+TEST(Manual, EveryOptionIsInTheUsageTheManualPageAndTheCompletion) {
+    const std::vector<std::string> known = KnownLongOptions();
+    ASSERT_FALSE(known.empty());
+    const std::string usage = UsageText();
+    std::set<std::string> inUsage;
+    const std::regex option("--[a-z][a-z-]*");
+    for (std::sregex_iterator it(usage.begin(), usage.end(), option), end; it != end; ++it)
+        inUsage.insert(it->str());
+    EXPECT_EQ(inUsage, std::set<std::string>(known.begin(), known.end()));
+
+    const std::string page = Packaging("qeltprint.1");
+    const std::string completion = Packaging("qeltprint.bash");
+    for (const std::string& name : known) {
+        SCOPED_TRACE(name);
+        // Each option has a paragraph of its own: a tagged paragraph that begins with it.
+        const std::string troff = "\\-\\-" + name.substr(2);
+        const std::regex paragraph("\n\\.TP\n\\.B[IR]? " +
+                                   std::regex_replace(troff, std::regex(R"(\\)"), R"(\\)") +
+                                   "[ \n=]");
+        EXPECT_TRUE(std::regex_search(page, paragraph)) << "no paragraph for " << name;
+        EXPECT_NE(completion.find(name), std::string::npos);
+    }
+    for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "\"EXIT STATUS\"",
+                                "FILES", "ENVIRONMENT", "EXAMPLES"})
+        EXPECT_NE(page.find(std::string("\n.SH ") + section + "\n"), std::string::npos) << section;
+}
+
+// What bash offers at the cursor, one word a line, for a command line whose last word is the one
+// being completed, run in folder.
+std::string Complete(const std::vector<std::string>& words, const std::string& folder) {
+    std::string script =
+        "cd '" + folder + "' && source '" QELT_PACKAGING "/qeltprint.bash' && COMP_WORDS=(";
+    for (const std::string& w : words) script += "'" + w + "' ";
+    script += "); COMP_CWORD=" + std::to_string(words.size() - 1) +
+              "; _qeltprint; printf '%s\\n' \"${COMPREPLY[@]}\" | sort";
+    const std::string command = "bash -c \"$(cat <<'QELT_END'\n" + script + "\nQELT_END\n)\" 2>&1";
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;)
+            out.append(buffer, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+TEST(Manual, CompletionOffersOptionsValuesAndFiles) {
+    TempFolder dir;
+    ASSERT_EQ(WriteBytes(dir.File("monday.csv"), "1,2\n"), 1);
+    ASSERT_EQ(WriteBytes(dir.File("-odd.csv"), "1,2\n"), 1);
+    struct Case {
+        const char* name;
+        std::vector<std::string> words;
+        const char* offered;
+    };
+    const Case cases[] = {
+        {"long options",
+         {"qeltprint", "--"},
+         "--\n--export\n--format\n--help\n--layout\n--print\n--version\n"},
+        {"one option", {"qeltprint", "--ex"}, "--export\n"},
+        {"formats", {"qeltprint", "--export", "out/", "--format", ""}, "pdf\npng\nsvg\n"},
+        {"a format begun", {"qeltprint", "--format", "s"}, "svg\n"},
+        {"format with =", {"qeltprint", "--format=p"}, "--format=pdf\n--format=png\n"},
+        {"layouts", {"qeltprint", "--layout", ""}, "print\nscreen\n"},
+        {"files", {"qeltprint", "--export", "all.pdf", "mon"}, "monday.csv\n"},
+        {"the output file", {"qeltprint", "--export", "mo"}, "monday.csv\n"},
+        {"a file after --", {"qeltprint", "--print", "--", "-o"}, "-odd.csv\n"},
+        {"nothing after --version", {"qeltprint", "--version", ""}, "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Complete(c.words, dir.Path()), c.offered);
+    }
+}
+
+}  // namespace
