@@ -15,6 +15,12 @@ example=examples/qelt_data.csv
 [ -f "$example" ] || { echo "run.sh: $example is missing" >&2; exit 1; }
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    # A settings file beside the program keeps the build tree's settings there, apart from those
+    # of an installed copy in ~/.config; an empty one reads as the defaults.
+    if [ ! -e build/qeltprint.ini ]; then
+        : >build/qeltprint.ini
+        echo "Made build/qeltprint.ini, so the settings of this build stay beside it"
+    fi
     if [ ! -e build/qelt_data.csv ]; then
         cp "$example" build/qelt_data.csv
         echo "Placed $example beside the program as build/qelt_data.csv"
@@ -28,11 +34,12 @@ echo "run.sh: no display (DISPLAY and WAYLAND_DISPLAY are empty), so no window:"
 out="$PWD/build/out"
 mkdir -p "$out"
 
-# The settings file lives beside the program: a private copy of it starts from the defaults
-# whatever an earlier run of build/qeltprint saved.
+# A private copy of the program with an empty settings file of its own starts from the defaults,
+# whatever an earlier run of build/qeltprint or of an installed copy saved.
 private=$(mktemp -d)
 trap 'rm -rf "$private"' EXIT
 cp build/qeltprint build/qeltprint-window.so "$private/"
+: >"$private/qeltprint.ini"
 for format in pdf png; do
     "$private/qeltprint" --export "$out/qelt_data.$format" "$example"
 done

@@ -11,13 +11,7 @@
 
 namespace {
 
-const char kSystemRoot[] = "/usr/";
 const char kUserSettings[] = "qeltprint/qeltprint.ini";
-
-std::string& InstalledRootStore() {
-    static std::string root = kSystemRoot;
-    return root;
-}
 
 std::string WithSlash(std::string folder) {
     if (!folder.empty() && folder.back() != '/')
@@ -40,19 +34,7 @@ bool IsRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool CanWriteFolder(const std::string& folder) {
-    return ::access(FolderOrDot(folder).c_str(), W_OK) == 0;
-}
-
-bool IsBelow(const std::string& folder, const std::string& root) {
-    return !root.empty() && folder.compare(0, root.size(), root) == 0;
-}
-
 }  // namespace
-
-void SetInstalledRoot(const std::string& root) {
-    InstalledRootStore() = root.empty() ? std::string(kSystemRoot) : WithSlash(root);
-}
 
 SettingsSurroundings ProcessSettingsSurroundings() {
     SettingsSurroundings s;
@@ -61,9 +43,7 @@ SettingsSurroundings ProcessSettingsSurroundings() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config && config[0] == '/')
         s.configHome = WithSlash(config);
-    s.installedRoot = InstalledRootStore();
     s.isFile = IsRegularFile;
-    s.canWrite = CanWriteFolder;
     return s;
 }
 
@@ -73,9 +53,6 @@ SettingsPlace ChooseSettingsPlace(const std::string& programFolder, const std::s
     beside.iniPath = besideIni;
     beside.defaultFolder = programFolder;
     if (besideIni.empty() || (s.isFile && s.isFile(besideIni)))
-        return beside;
-    const bool installed = IsBelow(programFolder, s.installedRoot);
-    if (!installed && s.canWrite && s.canWrite(FolderOfPath(besideIni)))
         return beside;
     // Nowhere else to go without a home folder.
     const std::string config = !s.configHome.empty() ? s.configHome

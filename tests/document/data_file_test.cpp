@@ -239,7 +239,7 @@ TEST_F(DataFileTest, SavedFileReadsBackByteForByte) {
     std::string date;
     back.GetDateText(date);
     EXPECT_EQ(date, "2001-2-3  4:05");
-    EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{"again.csv", "copy.csv", "source.csv"}));
+    EXPECT_EQ(DataNames(), (std::vector<std::string>{"again.csv", "copy.csv", "source.csv"}));
 }
 
 TEST_F(DataFileTest, LongCommentsAreCutAndTheLaterOnesSurvive) {

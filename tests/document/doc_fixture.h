@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,15 +12,22 @@
 #include "os/clock.h"
 #include "os/cmdline.h"
 #include "os/file.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "text/text.h"
 
 // Documents made here take their program folder and settings file from a fresh temporary folder
-// and their "now" from a fixed clock: 9:05 on 5 July 2003.
+// and their "now" from a fixed clock: 9:05 on 5 July 2003. The settings file is there, empty, as
+// in a copy of the program that keeps its settings with it; the home folder is one inside the
+// temporary folder, so a settings file that goes to the user's configuration folder shows in
+// the folder's names rather than in the home of whoever runs the tests.
 class DocTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(m_dir.Path().empty());
+        m_home = std::make_unique<ScopedEnv>("HOME", m_dir.File("home/").c_str());
+        m_configHome = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", nullptr);
+        ASSERT_EQ(WriteBytes(IniPath(), ""), 1);
         SetProcessCommandLine("\"" + ProgramPath() + "\"");
         SetClock(&m_clock);
         ClearFileFaults();
@@ -29,6 +37,8 @@ protected:
         SetClock(nullptr);
         // No quoted program path: a document made later reads and writes no settings file.
         SetProcessCommandLine(std::string());
+        m_configHome.reset();
+        m_home.reset();
     }
 
     std::string ProgramPath() const { return m_dir.File("qeltprint"); }
@@ -41,6 +51,7 @@ protected:
     }
 
     TempFolder m_dir;
+    std::unique_ptr<ScopedEnv> m_home, m_configHome;
     FixedClock m_clock{LocalTime{2003, 7, 5, 9, 5, 0}};
     const std::string m_now = "2003-7-5  9:05";
 };

@@ -65,7 +65,7 @@ TEST_F(DocStateTest, SerializeMovesNothing) {
         EXPECT_EQ(doc.GetLevel(250), DataLevel(250));
         EXPECT_EQ(doc.IsModified(), 0);
     }
-    EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"d.csv"});
+    EXPECT_EQ(DataNames(), std::vector<std::string>{"d.csv"});
 }
 
 }  // namespace

@@ -153,9 +153,11 @@ TEST_F(SettingsTest, LoadTakesAllOrNothing) {
             for (int i = 0; i < 5; ++i) expected.colors[i] = 0;
             const int widths[5] = {2, 0, 1, 0, 0};
             for (int i = 0; i < 5; ++i) expected.widths[i] = widths[i];
-            expected.dataPath = m_dir.File("qelt_data.csv");
+            // Without a file beside the program the settings are the user's, at home.
+            const std::string folder = c.bytes == "none" ? m_dir.File("home/") : m_dir.Path();
+            expected.dataPath = folder + "qelt_data.csv";
             expected.title = "QELT Data Print";
-            expected.workDir = m_dir.Path();
+            expected.workDir = folder;
         }
         ExpectSameRecord(doc.Current(), expected);
     }
@@ -312,49 +314,38 @@ TEST_F(SettingsTest, ReadOnlySettingsFileStaysAsItWas) {
     EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"qeltprint.ini"});
 }
 
+// A folder of the settings file's name beside the program is no settings file: the settings
+// are the user's own, and the folder stays as it was.
 TEST_F(SettingsTest, SettingsFileThatIsAFolderIsLeftAlone) {
+    ASSERT_EQ(::unlink(IniPath().c_str()), 0);
     ASSERT_EQ(::mkdir(IniPath().c_str(), 0755), 0);
     {
         CQeltPrintDoc doc;
         EXPECT_EQ(doc.Current().title, "QELT Data Print");
+        EXPECT_EQ(doc.GetIniPath(), m_dir.File("home/.config/qeltprint/qeltprint.ini"));
     }
-    EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"qeltprint.ini"});
+    EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{"home", "qeltprint.ini"}));
     EXPECT_EQ(::rmdir(IniPath().c_str()), 0);
+    bool found = false;
+    ReadBytes(m_dir.File("home/.config/qeltprint/qeltprint.ini"), &found);
+    EXPECT_TRUE(found);
 }
 
 }  // namespace
 
 namespace {
 
-// The program of the fixture counts as an installed one, and the user's home and configuration
-// folders are the test's own.
+// The program of the fixture has no settings file beside it, wherever it lies; the fixture's
+// home folder is the user's.
 class InstalledSettingsTest : public DocTest {
 protected:
     void SetUp() override {
         DocTest::SetUp();
+        ASSERT_EQ(::unlink(IniPath().c_str()), 0);
         ASSERT_EQ(::mkdir(Home().c_str(), 0755), 0);
-        SetInstalledRoot(m_dir.Path());
-        m_oldHome = std::getenv("HOME");
-        const char* xdg = std::getenv("XDG_CONFIG_HOME");
-        m_hadXdg = xdg != nullptr;
-        if (xdg)
-            m_oldXdg = xdg;
-        ::setenv("HOME", Home().c_str(), 1);
-        ::unsetenv("XDG_CONFIG_HOME");
-    }
-    void TearDown() override {
-        SetInstalledRoot(std::string());
-        ::setenv("HOME", m_oldHome.c_str(), 1);
-        if (m_hadXdg)
-            ::setenv("XDG_CONFIG_HOME", m_oldXdg.c_str(), 1);
-        DocTest::TearDown();
     }
     std::string Home() const { return m_dir.File("home/"); }
     std::string UserIni() const { return Home() + ".config/qeltprint/qeltprint.ini"; }
-
-    std::string m_oldHome;
-    std::string m_oldXdg;
-    bool m_hadXdg = false;
 };
 
 TEST_F(InstalledSettingsTest, SettingsLiveInTheUsersConfigurationFolderAndDefaultsAtHome) {

@@ -60,7 +60,8 @@ TEST_F(SessionEndTest, ASignalWithADialogOpenEndsTheProgramAsItsCloseBoxDoes) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        ::unlink(SettingsPath().c_str());
+        // The empty settings file that keeps the settings beside the program.
+        ASSERT_EQ(WriteBytes(SettingsPath(), ""), 1);
         ASSERT_TRUE(Start()) << Log();
         if (row.window) {
             const std::string main = x.WaitForWindow(kMainWindow);

@@ -329,8 +329,9 @@ TEST_F(WorkingDay, FromTheMeasurementToThePrintAndBack) {
 
     Step("close from the menu: the settings file holds the day's settings");
     bool found = false;
-    ReadBytes(SettingsPath(), &found);
-    EXPECT_FALSE(found) << "the settings are written when the program ends";
+    EXPECT_EQ(ReadBytes(SettingsPath(), &found), "")
+        << "the settings are written when the program ends";
+    EXPECT_TRUE(found) << "the empty one the copy of the program came with";
     ASSERT_NO_FATAL_FAILURE(QuitAndWait());
     std::vector<std::string> daySettings = {"Qelt Print Data V1.001"};
     // Colour and width of the outer frame, the grid, the data line and two spare pairs: the

@@ -42,68 +42,68 @@ class SettingsPlaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(m_dir.Path().empty());
-        for (const char* f : {"home/", "config/", "usr/", "usr/bin/", "portable/", "locked/"})
+        for (const char* f : {"home/", "home/.local/", "home/.local/bin/", "config/", "usr/",
+                              "usr/bin/", "opt/", "portable/", "locked/"})
             ASSERT_EQ(::mkdir(m_dir.File(f).c_str(), 0755), 0) << f;
-        SetInstalledRoot(m_dir.File("usr/"));
     }
-    void TearDown() override {
-        SetInstalledRoot(std::string());
-        ::chmod(m_dir.File("locked/").c_str(), 0755);
-    }
+    void TearDown() override { ::chmod(m_dir.File("locked/").c_str(), 0755); }
     TempFolder m_dir;
 };
 
-TEST_F(SettingsPlaceTest, BesideTheProgramUnlessItIsInstalledOrItsFolderIsClosed) {
-    enum Folder { kPortable, kInstalled, kLocked };
+// Where the program lies, writable by the user or not, says nothing: a settings file beside it
+// does.
+TEST_F(SettingsPlaceTest, BesideTheProgramOnlyWhenTheFileIsThereAlready) {
+    enum Beside { kNothing, kFile, kFolder };
     struct Row {
         const char* name;
-        Folder folder;
-        bool fileThere;
+        const char* folder;  // the program's, relative to the test folder
+        Beside beside;
         const char* configHome;  // nullptr: unset; "config": the test's own folder of that name
-        bool beside;
-        const char* userIni;  // where the user's file is, relative to the test folder
+        const char* userIni;     // where the user's file is, nullptr: beside the program
     };
     const Row rows[] = {
-        {"portable copy", kPortable, false, nullptr, true, nullptr},
-        {"portable copy with its file", kPortable, true, "config", true, nullptr},
-        {"installed, file beside it already", kInstalled, true, nullptr, true, nullptr},
-        {"read-only folder with its file", kLocked, true, nullptr, true, nullptr},
-        {"read-only folder", kLocked, false, nullptr, false,
+        {"portable copy with its file", "portable/", kFile, "config", nullptr},
+        {"installed, file beside it already", "usr/bin/", kFile, nullptr, nullptr},
+        {"read-only folder with its file", "locked/", kFile, nullptr, nullptr},
+        {"writable folder without a file", "portable/", kNothing, nullptr,
          "home/.config/qeltprint/qeltprint.ini"},
-        {"installed, XDG_CONFIG_HOME unset", kInstalled, false, nullptr, false,
+        {"~/.local/bin", "home/.local/bin/", kNothing, "config", "config/qeltprint/qeltprint.ini"},
+        {"/opt", "opt/", kNothing, nullptr, "home/.config/qeltprint/qeltprint.ini"},
+        {"a folder of the file's name", "portable/", kFolder, nullptr,
          "home/.config/qeltprint/qeltprint.ini"},
-        {"installed, XDG_CONFIG_HOME set", kInstalled, false, "config", false,
+        {"read-only folder", "locked/", kNothing, nullptr, "home/.config/qeltprint/qeltprint.ini"},
+        {"installed, XDG_CONFIG_HOME unset", "usr/bin/", kNothing, nullptr,
+         "home/.config/qeltprint/qeltprint.ini"},
+        {"installed, XDG_CONFIG_HOME set", "usr/bin/", kNothing, "config",
          "config/qeltprint/qeltprint.ini"},
-        {"installed, XDG_CONFIG_HOME empty", kInstalled, false, "", false,
+        {"installed, XDG_CONFIG_HOME empty", "usr/bin/", kNothing, "",
          "home/.config/qeltprint/qeltprint.ini"},
-        {"installed, XDG_CONFIG_HOME relative", kInstalled, false, "rel/config", false,
+        {"installed, XDG_CONFIG_HOME relative", "usr/bin/", kNothing, "rel/config",
          "home/.config/qeltprint/qeltprint.ini"},
     };
-    const std::string folders[] = {m_dir.File("portable/"), m_dir.File("usr/bin/"),
-                                   m_dir.File("locked/")};
+    const std::string locked = m_dir.File("locked/");
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const std::string folder = folders[row.folder];
+        const std::string folder = m_dir.File(row.folder);
         const std::string beside = folder + "qeltprint.ini";
-        ::chmod(folders[kLocked].c_str(), 0755);
+        ::chmod(locked.c_str(), 0755);
         ::unlink(beside.c_str());
-        if (row.fileThere) {
+        ::rmdir(beside.c_str());
+        if (row.beside == kFile) {
             ASSERT_EQ(WriteBytes(beside, "Qelt Print Data V1.001\r\n"), 1);
+        } else if (row.beside == kFolder) {
+            ASSERT_EQ(::mkdir(beside.c_str(), 0755), 0);
         }
-        ASSERT_EQ(::chmod(folders[kLocked].c_str(), 0555), 0);
+        ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
 
         const std::string config = !row.configHome                           ? std::string()
                                    : std::string(row.configHome) == "config" ? m_dir.File("config")
                                                                              : row.configHome;
         EnvGuard home("HOME", m_dir.File("home").c_str());
         EnvGuard xdg("XDG_CONFIG_HOME", row.configHome ? config.c_str() : nullptr);
-        SettingsSurroundings s = ProcessSettingsSurroundings();
-        // The super-user may write any folder; a read-only one is read-only to everybody else.
-        if (row.folder == kLocked && ::geteuid() == 0)
-            s.canWrite = [](const std::string&) { return false; };
-
-        const SettingsPlace place = ChooseSettingsPlace(folder, beside, s);
-        if (row.beside) {
+        const SettingsPlace place =
+            ChooseSettingsPlace(folder, beside, ProcessSettingsSurroundings());
+        if (!row.userIni) {
             EXPECT_EQ(place.iniPath, beside);
             EXPECT_EQ(place.defaultFolder, folder);
             EXPECT_FALSE(place.userConfig);
@@ -127,17 +127,6 @@ TEST_F(SettingsPlaceTest, NoSettingsPathAndNoHomeLeaveThePlaceBesideTheProgram) 
     const SettingsPlace homeless = ChooseSettingsPlace(folder, folder + "qeltprint.ini", s);
     EXPECT_EQ(homeless.iniPath, folder + "qeltprint.ini");
     EXPECT_FALSE(homeless.userConfig);
-}
-
-TEST_F(SettingsPlaceTest, TheInstalledRootIsAFolderNotAPrefixOfNames) {
-    SetInstalledRoot(m_dir.File("usr"));  // without its slash
-    ASSERT_EQ(::mkdir(m_dir.File("usrlocal/").c_str(), 0755), 0);
-    EnvGuard home("HOME", m_dir.File("home").c_str());
-    const SettingsSurroundings s = ProcessSettingsSurroundings();
-    EXPECT_EQ(s.installedRoot, m_dir.File("usr/"));
-    EXPECT_EQ(s.home, m_dir.File("home/"));
-    const std::string near = m_dir.File("usrlocal/");
-    EXPECT_EQ(ChooseSettingsPlace(near, near + "qeltprint.ini", s).iniPath, near + "qeltprint.ini");
 }
 
 TEST_F(SettingsPlaceTest, FoldersForTheFileAreMadeForTheUserAlone) {

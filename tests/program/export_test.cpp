@@ -164,7 +164,7 @@ TEST_F(ExportTest, WithoutFileTheConfiguredDataAreNewData) {
     EXPECT_TRUE(WellFormedXml(svg));
     EXPECT_NE(svg.find("New Data"), std::string::npos);
     EXPECT_NE(svg.find("10db/div"), std::string::npos);
-    EXPECT_FALSE(Exists(Ini())) << "the settings file is never written";
+    EXPECT_EQ(ReadBytes(Ini()), "") << "the settings file is never written";
 }
 
 // Without FILE and without a QELT output file that imports there is no measurement to export:
@@ -197,7 +197,7 @@ TEST_F(ExportTest, DirectPrintLeavesTheSettingsFileAlone) {
     // Whether a printer answers or not, the settings are read and never written.
     WriteData(m_dir.File("qelt_data.csv"));
     Run({"--print"});
-    EXPECT_FALSE(Exists(Ini()));
+    EXPECT_EQ(ReadBytes(Ini()), "");
     const std::string ini = "Qelt Print Data V1.001\r\n";
     ASSERT_EQ(WriteBytes(Ini(), ini), 1);
     Run({"--print"});
@@ -325,10 +325,16 @@ TEST_F(ExportTest, OutputThatWouldReplaceAnInputIsRefused) {
         EXPECT_EQ(m_dir.Names(), before);
         EXPECT_FALSE(Exists(m_dir.File("new/q.png")));
     }
-    // A settings file that does not exist yet is refused through a link as well.
+    // A settings file that does not exist yet (the user's, when there is none beside the
+    // program) is refused through a link as well.
     ASSERT_EQ(::unlink(Ini().c_str()), 0);
-    const Outcome r = Run({"--export", m_dir.File("ini.svg"), m_dir.File("m.svg")});
+    const std::string userIni = m_dir.File("home/.config/qeltprint/qeltprint.ini");
+    ASSERT_EQ(::unlink(m_dir.File("ini.svg").c_str()), 0);
+    ASSERT_EQ(::symlink(userIni.c_str(), m_dir.File("ini.svg").c_str()), 0);
+    const Outcome r = Run({"--export", m_dir.File("ini.svg"), m_dir.File("m.svg")},
+                          {"HOME=" + m_dir.File("home"), "XDG_CONFIG_HOME="});
     EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_FALSE(Exists(userIni));
     EXPECT_FALSE(Exists(Ini()));
 }
 
@@ -392,7 +398,7 @@ TEST_F(ExportTest, FileThatCannotBeImported) {
             }
         }
     }
-    EXPECT_FALSE(Exists(Ini()));
+    EXPECT_EQ(ReadBytes(Ini()), "");
 }
 
 TEST_F(ExportTest, BadArgumentsAndUnwritableOutput) {
@@ -432,8 +438,9 @@ TEST_F(ExportTest, BadArgumentsAndUnwritableOutput) {
             EXPECT_FALSE(Exists(m_dir.File(c.out)));
         }
     }
-    EXPECT_EQ(m_dir.Names(),
-              (std::vector<std::string>{"m.csv", "qeltprint", "qeltprint-window.so"}));
+    EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{"m.csv", "qeltprint", "qeltprint-window.so",
+                                                       "qeltprint.ini"}));
+    EXPECT_EQ(ReadBytes(Ini()), "");
 }
 
 // The names in a folder, sorted.

@@ -304,7 +304,8 @@ TEST_F(BadInputTest, SettingsWithEachLineDamaged) {
 }
 
 // A settings file that is no regular file is neither waited on when loading nor replaced when
-// saving: the defaults hold, and the pipe or folder is still there afterwards.
+// saving: the defaults hold, the settings go to the user's own folder, and the pipe or folder
+// is still there afterwards.
 TEST_F(BadInputTest, SettingsPathThatIsNoFile) {
     struct Row {
         const char* name;
@@ -334,7 +335,12 @@ TEST_F(BadInputTest, SettingsPathThatIsNoFile) {
         ASSERT_EQ(::lstat(IniPath().c_str(), &st), 0);
         EXPECT_TRUE(row.still(st));
         EXPECT_EQ(Names(), std::vector<std::string>({"qeltprint.ini"}));
+        const std::string userIni = m_homeDir.File(".config/qeltprint/qeltprint.ini");
+        bool found = false;
+        ReadBytes(userIni, &found);
+        EXPECT_TRUE(found);
         ::remove(IniPath().c_str());
+        ::remove(userIni.c_str());
     }
 }
 

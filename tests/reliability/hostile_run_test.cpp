@@ -27,11 +27,6 @@ protected:
     std::string Program() const { return File("qeltprint"); }
 };
 
-bool Exists(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
 TEST_F(HostileRunTest, EveryRunEndsWithItsStatusAndOneClearLine) {
     const std::string dir = m_dir.Path();
     const std::string longName = std::string(300, 'n') + ".csv";
@@ -156,7 +151,11 @@ TEST_F(HostileRunTest, EveryRunEndsWithItsStatusAndOneClearLine) {
         } else {
             EXPECT_EQ(after, before);
         }
-        EXPECT_FALSE(Exists(IniPath())) << "the settings file is never written by these runs";
+        // The empty one that the copy of the program came with.
+        bool found = false;
+        EXPECT_EQ(ReadBytes(IniPath(), &found), "")
+            << "the settings file is never written by these runs";
+        EXPECT_TRUE(found);
     }
 }
 

@@ -67,6 +67,11 @@ std::string SavedDataText(int variant) {
 
 void ReliabilityTest::SetUp() {
     ASSERT_FALSE(m_dir.Path().empty());
+    // The settings stay beside the program where a test puts their file; elsewhere they are the
+    // user's own, in a home folder of the test's, apart from the program's.
+    ASSERT_FALSE(m_homeDir.Path().empty());
+    m_home = std::make_unique<ScopedEnv>("HOME", m_homeDir.Path().c_str());
+    m_configHome = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", nullptr);
     SetProcessCommandLine("\"" + m_dir.File("qeltprint") + "\"");
     SetClock(&m_clock);
     ClearFileFaults();
@@ -76,6 +81,8 @@ void ReliabilityTest::TearDown() {
     ClearFileFaults();
     SetClock(nullptr);
     SetProcessCommandLine(std::string());
+    m_configHome.reset();
+    m_home.reset();
 }
 
 namespace {

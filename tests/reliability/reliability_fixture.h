@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "os/clock.h"
 #include "os/cmdline.h"
 #include "os/file.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "view/qelt_print_view.h"
 
@@ -54,6 +56,8 @@ protected:
 
     TempFolder m_dir;
     FixedClock m_clock{LocalTime{2003, 7, 5, 9, 5, 0}};
+    TempFolder m_homeDir;
+    std::unique_ptr<ScopedEnv> m_home, m_configHome;
 };
 
 // What a drawing of the view showed, in both layouts.

@@ -96,6 +96,8 @@ TEST_F(SaveFaultTest, DataFileSurvivesEveryFailingStep) {
 }
 
 TEST_F(SaveFaultTest, SettingsFileSurvivesEveryFailingStep) {
+    // The settings of a program that keeps them beside it.
+    ASSERT_EQ(WriteBytes(IniPath(), ""), 1);
     CQeltPrintDoc doc;
     DisplayRecord record;
     doc.CopyCurrentRecord(record);
@@ -242,7 +244,8 @@ TEST_F(SaveFaultTest, SymbolicLinkKeepsPointingAtTheReplacedFile) {
     const std::string realIni = File("real/shared.ini");
     ASSERT_EQ(WriteBytes(realIni, "old\r\n"), 1);
     ASSERT_EQ(::symlink("real/shared.ini", IniPath().c_str()), 0);
-    doc->SaveSettings();
+    CQeltPrintDoc settings;  // made once the settings file is there, so it is the one used
+    settings.SaveSettings();
     ASSERT_EQ(::lstat(IniPath().c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(ReadBytes(realIni).rfind("Qelt Print Data V1.001\r\n", 0), 0u);
@@ -281,7 +284,9 @@ TEST_F(SaveFaultTest, PermissionsOfAnExistingFileAreKept) {
 
         ASSERT_EQ(WriteBytes(IniPath(), "old\r\n"), 1);
         ASSERT_EQ(::chmod(IniPath().c_str(), row.mode), 0);
-        doc->SaveSettings();
+        CQeltPrintDoc settings;  // made once the settings file is there, so it is the one used
+        settings.m_saveSettingsOnClose = 0;
+        settings.SaveSettings();
         ASSERT_EQ(::stat(IniPath().c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, row.mode);
         EXPECT_NE(ReadBytes(IniPath()), "old\r\n");

@@ -65,5 +65,6 @@ int CopyProgramInto(const std::string& folder) {
         if (!found || !WriteBytes(to, bytes) || ::chmod(to.c_str(), f.mode) != 0)
             return 0;
     }
-    return 1;
+    // An empty settings file keeps the settings of the copy beside it, read as the defaults.
+    return WriteBytes(folder + "qeltprint.ini", "");
 }

@@ -15,5 +15,6 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
                       const std::vector<std::string>& env = {});
 
 // Copies the built program and its window module into folder (ending in '/') as qeltprint and
-// qeltprint-window.so, so that the settings file beside it is the caller's; 1 on success.
+// qeltprint-window.so, with an empty settings file qeltprint.ini beside them, so that the
+// settings are the caller's and start from the defaults; 1 on success.
 int CopyProgramInto(const std::string& folder);

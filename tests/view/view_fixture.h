@@ -26,6 +26,9 @@ class ViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(m_dir.Path().empty());
+        // The settings stay beside the program, in the test's own folder, when their file is
+        // there.
+        ASSERT_EQ(WriteBytes(m_dir.File("qeltprint.ini"), ""), 1);
         SetProcessCommandLine("\"" + m_dir.File("qeltprint") + "\"");
         SetClock(&m_clock);
         m_doc.reset(new CQeltPrintDoc);

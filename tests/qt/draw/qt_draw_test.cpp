@@ -45,6 +45,9 @@ protected:
     void SetUp() override {
         MakeApplication();
         ASSERT_FALSE(m_dir.Path().empty());
+        // The settings stay beside the program, in the test's own folder, when their file is
+        // there.
+        ASSERT_EQ(WriteBytes(m_dir.File("qeltprint.ini"), ""), 1);
         SetProcessCommandLine("\"" + m_dir.File("qeltprint") + "\"");
         m_doc.reset(new CQeltPrintDoc);
         m_view.SetDocument(m_doc.get());

@@ -51,6 +51,8 @@ int ScriptedHost::ChooseFile(int open, const std::string& filter, const std::str
 }
 
 AppRun::AppRun() {
+    // The settings file that keeps the settings beside the program, in the run's own folder.
+    WriteBytes(SettingsPath(), "");
     SetFrameworkTrace([this](const char* step) { trace.push_back(step); });
 }
 
