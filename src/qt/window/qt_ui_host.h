@@ -41,7 +41,6 @@ protected:
 private:
     std::map<const CDialog*, QDialog*> m_open;
     std::vector<QDialog*> m_stack;  // the modal runs in progress, innermost last
-    bool m_inLoop = false;
 };
 
 // "Description|pattern|...||" as Qt file-dialog filters ("Description (pattern)").
