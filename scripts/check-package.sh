@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# Builds the Debian package (scripts/build-package.sh, into build-package/ or the folder given)
+# and checks it as a distribution would: lintian, the metainfo, the desktop entry, the manual
+# page, the Depends line, the files and their places, the debugging symbols, and runs of the
+# packaged program unpacked into a temporary root (not installed): version, export, window and
+# print. One line a check, "check NAME: ok" or "check NAME: FAILED" with what went wrong under
+# it, and a closing "package: N passed, M failed"; the status is 1 when a check failed.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+out=${1:-build-package}
+passed=0
+failed=0
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# check NAME COMMAND...: runs COMMAND with its output kept, and shows that output on a failure.
+check() {
+  local name=$1
+  shift
+  if "$@" >"$work/check.log" 2>&1; then
+    echo "check $name: ok"
+    passed=$((passed + 1))
+  else
+    echo "check $name: FAILED"
+    sed 's/^/    /' "$work/check.log"
+    failed=$((failed + 1))
+  fi
+}
+
+if ! deb=$(scripts/build-package.sh "$out" 2>"$work/build.log" | tail -n 1) || [ ! -f "$deb" ]; then
+  echo "check package build: FAILED"
+  sed 's/^/    /' "$work/build.log"
+  echo "package: $passed passed, 1 failed"
+  exit 1
+fi
+echo "check package build: ok"
+passed=$((passed + 1))
+ddeb=$(ls "$out"/qeltprint-dbgsym_*.ddeb)
+triplet=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+dbg="$work/dbg"
+dpkg-deb -x "$ddeb" "$dbg"
+appid=io.github.qeltprint.QeltPrint
+
+# Nothing above info; the root user's own warning about lintian itself is no finding.
+lintian_clean() {
+  lintian --fail-on error,warning "$@" 2>&1 | grep -v '^running with root privileges' | tee "$work/lintian"
+  [ "${PIPESTATUS[0]}" -eq 0 ] && ! grep -q '^[EW]:' "$work/lintian"
+}
+check "lintian (package)" lintian_clean --pedantic "$deb"
+check "lintian (debugging symbols)" lintian_clean "$ddeb"
+
+check "appstream metainfo" appstreamcli validate --no-net \
+  "$root/usr/share/metainfo/$appid.metainfo.xml"
+check "desktop entry" desktop-file-validate "$root/usr/share/applications/$appid.desktop"
+desktop_keeps() {
+  local f="$root/usr/share/applications/$appid.desktop"
+  grep -qx 'MimeType=text/csv;' "$f" && grep -qx 'Name\[ja\]=QELT 印刷' "$f" &&
+    grep -qx "Icon=$appid" "$f" && grep -qx 'Exec=qeltprint %f' "$f"
+}
+check "desktop entry: text/csv, Japanese name, icon" desktop_keeps
+
+man_clean() {
+  local warnings
+  warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' man --warnings -E UTF-8 -l -Tutf8 -Z \
+    "$root/usr/share/man/man1/qeltprint.1.gz" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || { echo "$warnings"; return 1; }
+  LC_ALL=C.UTF-8 man -l "$root/usr/share/man/man1/qeltprint.1.gz" | grep -q 'EXIT STATUS'
+}
+check "manual page" man_clean
+
+depends_line() {
+  local depends
+  depends=$(dpkg-deb -f "$deb" Depends)
+  echo "Depends: $depends"
+  for p in libqt6widgets6 libqt6printsupport6 libqt6gui6 libqt6core6 libqt6svg6 \
+           fonts-ipafont-gothic qt6-translations-l10n; do
+    grep -Eq "(^|, )$p( |,|$)" <<<"$depends" || { echo "no $p"; return 1; }
+  done
+}
+check "Depends line" depends_line
+
+files_in_place() {
+  local missing=0
+  for f in usr/bin/qeltprint "usr/lib/$triplet/qeltprint/qeltprint-window.so" \
+           "usr/share/applications/$appid.desktop" "usr/share/metainfo/$appid.metainfo.xml" \
+           "usr/share/icons/hicolor/scalable/apps/$appid.svg" usr/share/man/man1/qeltprint.1.gz \
+           usr/share/bash-completion/completions/qeltprint usr/share/doc/qeltprint/copyright \
+           usr/share/doc/qeltprint/changelog.gz usr/share/doc/qeltprint/README.md \
+           usr/share/doc/qeltprint/examples/qelt_data.csv; do
+    [ -f "$root/$f" ] || { echo "missing: /$f"; missing=1; }
+  done
+  for size in 16 32 48 64 128 256; do
+    local png="$root/usr/share/icons/hicolor/${size}x$size/apps/$appid.png"
+    file "$png" | grep -q "PNG image data, $size x $size" || { echo "not a $size px PNG: $png"; missing=1; }
+  done
+  grep -q 'Permission is hereby granted' "$root/usr/share/doc/qeltprint/copyright" || missing=1
+  return $missing
+}
+check "files in their places" files_in_place
+
+symbols_for_both() {
+  for f in usr/bin/qeltprint "usr/lib/$triplet/qeltprint/qeltprint-window.so"; do
+    local id
+    id=$(readelf -n "$root/$f" | awk '/Build ID/ { print $3 }')
+    [ -n "$id" ] && [ -f "$dbg/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" ] ||
+      { echo "no debugging symbols for /$f (build id '$id')"; return 1; }
+    readelf -S "$root/$f" | grep -q '\.debug_info' && { echo "/$f is not stripped"; return 1; }
+  done
+  return 0
+}
+check "debugging symbols of program and module" symbols_for_both
+
+# The packaged program, run from its unpacked tree with a home folder of its own.
+home="$work/home"
+mkdir -p "$home"
+run() { env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" XDG_CONFIG_HOME= "$@"; }
+example="$root/usr/share/doc/qeltprint/examples/qelt_data.csv"
+check "packaged program: version" bash -c \
+  "[ \"\$(\"$root/usr/bin/qeltprint\" --version)\" = 'QeltPrint $(dpkg-deb -f "$deb" Version)' ]"
+packaged_export() {
+  run "$root/usr/bin/qeltprint" --export "$work/page.pdf" "$example" &&
+    pdftotext "$work/page.pdf" - | grep -q 'QELT Data Print'
+}
+check "packaged program: export" packaged_export
+packaged_window() {
+  # The window module comes from the tree's own library folder, and the settings go to the
+  # user's configuration folder, nothing beside the program.
+  run QT_QPA_PLATFORM=offscreen QELT_EXIT_AFTER_FIRST_PAINT=1 timeout 60 \
+    "$root/usr/bin/qeltprint" "$example" &&
+    [ -f "$home/.config/qeltprint/qeltprint.ini" ] && [ "$(ls "$root/usr/bin")" = qeltprint ]
+}
+check "packaged program: window" packaged_window
+packaged_print() {
+  # No print system answers here, so the print run goes as far as the printer and says so.
+  local err
+  err=$(run CUPS_SERVER="$work/no-cups.sock" timeout 60 "$root/usr/bin/qeltprint" --print \
+    "$example" 2>&1 >/dev/null)
+  local status=$?
+  echo "$err"
+  [ "$status" -eq 3 ] && grep -q 'the page could not be printed' <<<"$err"
+}
+check "packaged program: print" packaged_print
+completion_loads() {
+  bash -c "source '$root/usr/share/bash-completion/completions/qeltprint' &&
+           complete -p qeltprint | grep -q _qeltprint"
+}
+check "bash completion" completion_loads
+
+echo "package: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
