@@ -108,7 +108,8 @@ TEST_F(SessionEndTest, IgnoredAtTheStartSighupStaysIgnoredAndSigtermIsStillHeard
     const Row rows[] = {{"nohup", SIGHUP}, {"SIGTERM ignored", SIGTERM}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        ::unlink(SettingsPath().c_str());
+        // The empty settings file that keeps the settings beside the program.
+        ASSERT_EQ(WriteBytes(SettingsPath(), ""), 1);
         ::signal(row.ignored, SIG_IGN);  // inherited by the program
         const bool started = Start();
         ::signal(row.ignored, SIG_DFL);

@@ -72,9 +72,10 @@ TEST(UnsavedCommentsAtTheEnd, TheRealProgramKeepsThemAndItsSettingsWhenEndedFrom
         ASSERT_FALSE(dialog.empty()) << x->WindowList();
         ASSERT_TRUE(x->Focus(dialog) && x->Type("typed by hand") && x->Keys({"Return"}));
         ASSERT_TRUE(x->WaitUntilGone(kAnnotationDialog));
-        bool settingsThere = true;
-        ReadBytes(folder.File("qeltprint.ini"), &settingsThere);
-        ASSERT_FALSE(settingsThere);
+        // Still the empty settings file the copy of the program came with.
+        bool settingsThere = false;
+        ASSERT_EQ(ReadBytes(folder.File("qeltprint.ini"), &settingsThere), "");
+        ASSERT_TRUE(settingsThere);
         if (row.asking) {
             ASSERT_TRUE(x->Focus(main) && x->Keys({"alt+f", "n"}));
             ASSERT_FALSE(x->WaitForWindow(kQuestion).empty()) << x->WindowList();
