@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages QeltPrint needs: by default those that building and running it
 # need; with --test also those of the test suite (GoogleTest, the benchmarks' library, clang's
-# fuzzing runtime, Xvfb with the tools the end-to-end test drives and photographs it with, the
-# PDF tools and the locales the tests switch to, and what builds and checks the Debian package).
+# fuzzing runtime, Xvfb with the tools the end-to-end test drives and photographs it with and a
+# window manager to run it under, the PDF tools and the locales the tests switch to, and what
+# builds and checks the Debian package).
 # QELT_SETUP_BENCH=1 adds what the whole-process benchmarks run.
 # Quick when everything is there already; uses sudo when not run as root.
 set -euo pipefail
@@ -20,7 +21,7 @@ test=(
   git gdb
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  xvfb xauth poppler-utils xdotool x11-utils x11-xserver-utils imagemagick
+  xvfb xauth poppler-utils xdotool x11-utils x11-xserver-utils imagemagick openbox
   locales-all
   lintian appstream desktop-file-utils dpkg-dev file man-db
 )

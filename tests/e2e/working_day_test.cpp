@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <utility>
 
 #include "e2e/x_session.h"
 #include "support/run_program.h"
@@ -260,6 +261,17 @@ TEST_F(WorkingDay, FromTheMeasurementToThePrintAndBack) {
     ASSERT_TRUE(x.Keys({"Return"}));
     ASSERT_TRUE(x.WaitUntilGone(kAboutBox));
 
+    Step("after the menu, Ctrl+O, Ctrl+P and Ctrl+S open their dialogs");
+    // Nothing is saved yet: the save asks for a name.
+    for (const auto& [key, window] : {std::pair<const char*, const char*>{"ctrl+o", kOpenChooser},
+                                      {"ctrl+p", kPrintDialog},
+                                      {"ctrl+s", kSaveChooser}}) {
+        SCOPED_TRACE(key);
+        ASSERT_FALSE(Open({key}, window).empty());
+        ASSERT_TRUE(x.Keys({"Escape"}));
+        ASSERT_TRUE(x.WaitUntilGone(window));
+    }
+
     Step("annotation from the File menu: comments and title typed in Japanese");
     ASSERT_FALSE(Open(kAnnotationItem, kAnnotationDialog).empty());
     // The first comment's edit has the focus; Tab goes on through the comments to the title.
@@ -281,6 +293,11 @@ TEST_F(WorkingDay, FromTheMeasurementToThePrintAndBack) {
     EXPECT_TRUE(date == DateText(started) || date == DateText(std::time(nullptr))) << date;
     EXPECT_EQ(written, qelt + date + "\r\n" + comments[0] + "\r\n" + comments[1] + "\r\n" +
                            comments[2] + "\r\n");
+
+    Step("Ctrl+S after the menu saves under that name, unasked");
+    ASSERT_EQ(::unlink(saved.c_str()), 0);
+    ASSERT_TRUE(x.Focus(main) && x.Keys({"ctrl+s"}));
+    EXPECT_EQ(WaitForFile(saved, comments[2] + "\r\n"), written);
 
     Step("display settings: a width of 21 refused, then 5 and a colour");
     const std::string settings = Open(kSettingsItem, kSettingsDialog);
@@ -356,6 +373,11 @@ TEST_F(WorkingDay, FromTheMeasurementToThePrintAndBack) {
     ASSERT_FALSE(Open({"alt+f", "a"}, kSaveChooser).empty());
     ASSERT_TRUE(ChoosePath(copy));
     EXPECT_EQ(WaitForFile(copy, comments[2] + "\r\n"), kept);
+
+    Step("Ctrl+N after the menu imports anew: the next save asks for a name again");
+    ASSERT_FALSE(Open({"ctrl+n", "ctrl+s"}, kSaveChooser).empty());
+    ASSERT_TRUE(x.Keys({"Escape"}));
+    ASSERT_TRUE(x.WaitUntilGone(kSaveChooser));
     ASSERT_NO_FATAL_FAILURE(QuitAndWait());
     EXPECT_EQ(Lines(ReadBytes(SettingsPath())), daySettings);
 }

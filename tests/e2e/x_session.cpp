@@ -224,7 +224,28 @@ XServer::XServer() {
 }
 
 XServer::~XServer() {
+    m_windowManager.Kill();
     m_server.Kill();
+}
+
+bool XServer::StartWindowManager(const std::string& program) {
+    if (m_display.empty() || !m_windowManager.Start({program}, Env(), std::string(), std::string()))
+        return false;
+    // A window manager that has taken the screen names its check window on the root window.
+    m_hasWindowManager = PollFor(
+        [&] {
+            const RunResult r = Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
+            return r.exitCode == 0 && r.out.find("window id") != std::string::npos;
+        },
+        Millis(15000));
+    return m_hasWindowManager;
+}
+
+bool XServer::Click(const std::string& window, int x, int y) const {
+    // No --sync: it waits for a motion, and there is none when the pointer is there already.
+    return Run({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y),
+                "click", "1"})
+               .exitCode == 0;
 }
 
 std::vector<std::string> XServer::Env(const std::vector<std::string>& set) const {
@@ -291,7 +312,10 @@ std::string XServer::Geometry(const std::string& window) const {
 }
 
 bool XServer::Focus(const std::string& window) const {
-    return Run({"xdotool", "windowfocus", "--sync", window}, Millis(5000)).exitCode == 0;
+    // A window manager decides itself which window is active, and may take a focus set
+    // behind its back away again.
+    const char* how = m_hasWindowManager ? "windowactivate" : "windowfocus";
+    return Run({"xdotool", how, "--sync", window}, Millis(5000)).exitCode == 0;
 }
 
 bool XServer::Keys(const std::vector<std::string>& keys) const {

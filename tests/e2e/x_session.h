@@ -93,6 +93,13 @@ public:
     // keyboard map only after the binding has been undone again: the character is lost.
     bool MapCharacters(const std::string& text) const;
 
+    // Starts a window manager (a program such as "openbox") on this server and waits until it
+    // has taken the screen; it ends with the server. Focus then asks it to activate a window.
+    bool StartWindowManager(const std::string& program);
+    bool HasWindowManager() const { return m_hasWindowManager; }
+    // A click of the first mouse button at x, y inside the window.
+    bool Click(const std::string& window, int x, int y) const;
+
     // The window tree of the whole screen, for failure reports.
     std::string WindowList() const;
     // Saves a picture of the whole screen; false when that failed.
@@ -102,6 +109,8 @@ public:
 
 private:
     Process m_server;
+    Process m_windowManager;
+    bool m_hasWindowManager = false;
     std::string m_display;
     std::string m_error;
     mutable std::set<char32_t> m_mapped;   // characters given a key of their own

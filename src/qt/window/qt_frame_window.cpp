@@ -64,8 +64,9 @@ QtFrameWindow::QtFrameWindow(CFrameWnd& frame, Qt::WindowFlags flags)
     setCentralWidget(m_stack);
     setContextMenuPolicy(Qt::NoContextMenu);
     // The toolbar follows the route whenever the event loop is about to wait.
+    // So do the keys: one whose item would be disabled does nothing.
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-            &QtFrameWindow::UpdateToolBar);
+            &QtFrameWindow::UpdateCommandStates);
 }
 
 QtFrameWindow::~QtFrameWindow() = default;
@@ -77,14 +78,15 @@ void QtFrameWindow::Detach() {
     m_previewView = nullptr;
 }
 
-QAction* QtFrameWindow::CommandAction(const QString& text, unsigned id) {
-    auto* action = new QAction(text, this);
+QAction* QtFrameWindow::CommandAction(const QString& text, unsigned id, QObject* owner) {
+    auto* action = new QAction(text, owner);
     action->setProperty(kCommandId, id);
     connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
     return action;
 }
 
 void QtFrameWindow::BuildMenuBar(const MenuResource* menu) {
+    m_menu = menu;
     if (QWidget* old = menuWidget()) {
         setMenuWidget(nullptr);
         old->deleteLater();
@@ -103,18 +105,28 @@ void QtFrameWindow::BuildMenuBar(const MenuResource* menu) {
             current->addSeparator();
         } else if (current) {
             // "Label\tCtrl+N": the label alone is the item's text, and so the name a screen
-            // reader says; the key is shown beside it. Its context is the open menu only: the
-            // window's shortcuts send the command everywhere else.
+            // reader says. An item whose key the shortcut table holds for the same command is
+            // that key's own action: the menu shows the key beside it, and the key still has
+            // one owner only (two would cancel each other out as ambiguous).
             const int tab = text.indexOf(QLatin1Char('\t'));
-            QAction* action = CommandAction(tab < 0 ? text : text.left(tab), row.id);
-            if (tab >= 0) {
-                action->setShortcut(QKeySequence(text.mid(tab + 1), QKeySequence::PortableText));
-                action->setShortcutContext(Qt::WidgetShortcut);
-            }
-            current->addAction(action);
+            const QString label = tab < 0 ? text : text.left(tab);
+            QAction* key =
+                tab < 0 ? nullptr
+                        : ShortcutAction(
+                              row.id, QKeySequence(text.mid(tab + 1), QKeySequence::PortableText));
+            if (key)
+                key->setText(label);
+            current->addAction(key ? key : CommandAction(label, row.id, current));
         }
     }
     setMenuBar(bar);
+}
+
+QAction* QtFrameWindow::ShortcutAction(unsigned id, const QKeySequence& key) const {
+    for (QAction* a : m_shortcuts)
+        if (CommandIdOf(a) == id && a->shortcut() == key)
+            return a;
+    return nullptr;
 }
 
 void QtFrameWindow::BuildShortcuts(const AcceleratorResource* keys) {
@@ -144,6 +156,10 @@ void QtFrameWindow::BuildShortcuts(const AcceleratorResource* keys) {
         addAction(action);
         m_shortcuts.push_back(action);
     }
+    UpdateShortcuts();
+    // The menu's items take the new keys.
+    if (m_menu)
+        BuildMenuBar(m_menu);
 }
 
 int QtFrameWindow::BuildToolBar(CToolBar& bar) {
@@ -174,7 +190,7 @@ int QtFrameWindow::BuildToolBar(CToolBar& bar) {
             continue;
         }
         const QString tip = QString::fromUtf8(StringField(LoadString(id), 1).c_str());
-        QAction* action = CommandAction(tip, id);
+        QAction* action = CommandAction(tip, id, m_toolBar);
         if (drawn && static_cast<std::size_t>(image) < res->imageCount)
             drawn->Add(action, res->images[image]);
         else
@@ -195,6 +211,8 @@ QtViewWidget* QtFrameWindow::CreateView(CView& view) {
     m_viewWidget = new QtViewWidget(view, *this);
     m_stack->addWidget(m_viewWidget);
     m_stack->setCurrentWidget(m_viewWidget);
+    // As a document window's view: it has the keyboard from the start.
+    m_viewWidget->setFocus(Qt::OtherFocusReason);
     return m_viewWidget;
 }
 
@@ -229,6 +247,7 @@ void QtFrameWindow::ShowState(int cmdShow) {
     }
     if (!first)
         return;
+    UpdateCommandStates();
     PlaceFrame();
     // A window manager may add its decorations only once the window is mapped; where they are
     // known already, a later move is the user's own and stays.
@@ -257,7 +276,12 @@ void QtFrameWindow::RunCommand(unsigned id) {
     if (!m_frame)
         return;
     m_frame->OnCmdMsg(id, CCmdTarget::kCommand, nullptr);
-    UpdateToolBar();  // the frame may be gone by now; UpdateToolBar checks
+    UpdateCommandStates();  // the frame may be gone by now; the updates check
+}
+
+void QtFrameWindow::UpdateCommandStates() {
+    UpdateToolBar();
+    UpdateShortcuts();
 }
 
 void QtFrameWindow::UpdateToolBar() {
@@ -269,8 +293,15 @@ void QtFrameWindow::UpdateMenu(QMenu* menu) {
     UpdateActions(menu->actions());
 }
 
-// Asks the command route whether each action's command is enabled or checked.
-void QtFrameWindow::UpdateActions(const QList<QAction*>& actions) {
+void QtFrameWindow::UpdateShortcuts() {
+    // While the preview holds the window, its own buttons and keys are the only commands.
+    UpdateActions(QList<QAction*>(m_shortcuts.begin(), m_shortcuts.end()),
+                  m_previewPanel != nullptr);
+}
+
+// Asks the command route whether each action's command is enabled or checked; off disables
+// them all. Each action is set once, to its final state: a change wakes the event loop again.
+void QtFrameWindow::UpdateActions(const QList<QAction*>& actions, bool off) {
     if (!m_frame)
         return;
     for (QAction* action : actions) {
@@ -279,7 +310,7 @@ void QtFrameWindow::UpdateActions(const QList<QAction*>& actions) {
             continue;
         CCmdUI ui(id);
         UpdateCommandUI(*m_frame, ui);
-        action->setEnabled(ui.m_enabled);
+        action->setEnabled(ui.m_enabled && !off);
         action->setCheckable(ui.m_checked >= 0);
         if (ui.m_checked >= 0)
             action->setChecked(ui.m_checked);
@@ -315,7 +346,7 @@ int QtFrameWindow::OpenPreview(CView& view, const CPrintInfo& info) {
         m_toolBar->setEnabled(false);
     if (menuWidget())
         menuWidget()->setEnabled(false);
-    for (QAction* a : m_shortcuts) a->setEnabled(false);
+    UpdateShortcuts();
     m_preview->fitInView();
     panel->FocusPage();
     return 1;
@@ -333,7 +364,10 @@ void QtFrameWindow::ClosePreview() {
         m_toolBar->setEnabled(true);
     if (menuWidget())
         menuWidget()->setEnabled(true);
-    for (QAction* a : m_shortcuts) a->setEnabled(true);
+    UpdateShortcuts();
+    // The page that had the focus is gone; the view takes it back.
+    if (m_viewWidget)
+        m_viewWidget->setFocus(Qt::OtherFocusReason);
     CView* view = m_previewView;
     m_previewView = nullptr;
     if (view)

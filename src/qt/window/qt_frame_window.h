@@ -8,6 +8,7 @@
 #include "framework/view.h"
 
 class QAction;
+class QKeySequence;
 class QMenu;
 class QPrintPreviewWidget;
 class QStackedWidget;
@@ -38,6 +39,8 @@ public:
     // The enable and check state of every toolbar button, as the route says now.
     void UpdateToolBar();
     void UpdateMenu(QMenu* menu);
+    // The toolbar and the keys, as the route says now.
+    void UpdateCommandStates();
 
     int OpenPreview(CView& view, const CPrintInfo& info);
     void ClosePreview();
@@ -54,12 +57,18 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
-    void UpdateActions(const QList<QAction*>& actions);
-    QAction* CommandAction(const QString& text, unsigned id);
+    void UpdateActions(const QList<QAction*>& actions, bool off = false);
+    // The enable state of the keys, as their commands' and the preview's say.
+    void UpdateShortcuts();
+    // The window's shortcut action that sends id for key, or nullptr.
+    QAction* ShortcutAction(unsigned id, const QKeySequence& key) const;
+    // An action that sends id along the route; it goes with owner.
+    QAction* CommandAction(const QString& text, unsigned id, QObject* owner);
     // Brings the frame, decorations included, to the place and size the frame asked for.
     void PlaceFrame();
 
     CFrameWnd* m_frame;
+    const MenuResource* m_menu = nullptr;
     QStackedWidget* m_stack;
     QtViewWidget* m_viewWidget = nullptr;
     QToolBar* m_toolBar = nullptr;

@@ -29,6 +29,8 @@ QtViewWidget::QtViewWidget(CView& view, QtFrameWindow& frame)
     : QWidget(&frame), m_view(&view), m_frame(frame) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
+    // The window's one control: a screen reader finds the graph where the keyboard is.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 QtViewWidget::~QtViewWidget() {

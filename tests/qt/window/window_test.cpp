@@ -82,14 +82,14 @@ TEST(Window, MenuBarHoldsTheThreeMenusInOrder) {
             SCOPED_TRACE(i);
             EXPECT_EQ(items[i]->isSeparator(), want.text == nullptr);
             if (want.text) {
-                // The label is the item's text; the key after the tab is shown beside it and
-                // works only in the open menu: the window's shortcuts do, menu or not.
+                // The label is the item's text; the key after the tab is shown beside it, and
+                // the item that shows a key is the window's own shortcut for it, so that one
+                // action holds the key, menu or not.
                 const QStringList parts = QString::fromUtf8(want.text).split('\t');
                 EXPECT_EQ(items[i]->text(), parts[0]);
                 EXPECT_EQ(items[i]->shortcut().toString(), parts.value(1));
-                if (parts.size() > 1) {
-                    EXPECT_EQ(items[i]->shortcutContext(), Qt::WidgetShortcut);
-                }
+                const std::vector<QAction*>& keys = run.Window()->ShortcutActions();
+                EXPECT_EQ(std::count(keys.begin(), keys.end(), items[i]), parts.size() > 1 ? 1 : 0);
                 EXPECT_EQ(IdOf(items[i]), want.id);
                 // What a screen reader says: the label, without the key's text.
                 QAccessibleInterface* item = QAccessible::queryAccessibleInterface(menu)->child(i);
@@ -183,6 +183,45 @@ TEST(Window, LaunchSwitchMakesAToolWindowWithoutMenuBarWhoseKeysStillWork) {
             if (a->shortcut() == QKeySequence(QStringLiteral("Ctrl+N")))
                 a->trigger();
         EXPECT_EQ(imports(), before + 1);
+    }
+}
+
+// Two actions with one key cancel each other out as ambiguous: each key must have exactly one
+// owner in the running window, menu bar or not, whatever the menu bar shows beside its items.
+TEST(Window, EachKeyHasOneOwnerAndTheViewHasTheFocus) {
+    for (const char* args : {"", " -D"}) {
+        SCOPED_TRACE(args);
+        AppRun run;
+        ASSERT_TRUE(run.Start(args));
+        QtFrameWindow* w = run.Window();
+        for (const char* key : {"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+P"}) {
+            SCOPED_TRACE(key);
+            int owners = 0;
+            for (QAction* a : w->findChildren<QAction*>())
+                owners += a->shortcuts().contains(QKeySequence(QString::fromLatin1(key)));
+            EXPECT_EQ(owners, 1);
+        }
+        // A key works only while its item would: the keys follow the route when the loop
+        // waits, whether or not a menu was opened since.
+        AppRun::Pump();
+        for (QAction* a : w->ShortcutActions()) {
+            SCOPED_TRACE(a->shortcut().toString().toStdString());
+            EXPECT_EQ(a->isEnabled(), run.Enabled(IdOf(a)) == 1);
+        }
+        // The view has the keyboard from the start, after a dialog and after the preview.
+        EXPECT_EQ(w->focusWidget(), w->ViewWidget());
+        QTimer::singleShot(0, [] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                box->close();
+        });
+        run.Command(ID_APP_ABOUT);
+        AppRun::Pump();
+        EXPECT_EQ(w->focusWidget(), w->ViewWidget()) << "after a dialog";
+        run.Command(ID_FILE_PRINT_PREVIEW);
+        ASSERT_NE(w->Preview(), nullptr);
+        w->ClosePreview();
+        AppRun::Pump();
+        EXPECT_EQ(w->focusWidget(), w->ViewWidget()) << "after the preview";
     }
 }
 
