@@ -13,5 +13,10 @@ std::string CQeltPrintView::AccessibleDescription() const {
     std::string text = "測定日時 " + date + "、ファイル " + file;
     if (!doc || !doc->IsDataValid())
         text = "有効な表示データがありません。" + text;
-    return text;
+    // The comments as the graph shows them, below it: those that say something, in order.
+    std::string comments;
+    for (const std::string* comment : {&m_record.comment1, &m_record.comment2, &m_record.comment3})
+        if (!comment->empty())
+            comments += (comments.empty() ? "。注釈 " : "、") + *comment;
+    return text + comments;
 }

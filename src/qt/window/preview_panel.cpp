@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "qt/window/accessible.h"
+
 PreviewPanel::PreviewPanel(QPrinter& printer, std::function<void(QPainter&)> paint, QWidget* parent)
     : QWidget(parent),
       m_preview(new QPrintPreviewWidget(&printer, this)),
@@ -21,6 +23,7 @@ PreviewPanel::PreviewPanel(QPrinter& printer, std::function<void(QPainter&)> pai
     tools->setFloatable(false);
     layout->addWidget(tools);
     layout->addWidget(m_preview, 1);
+    NameToolBar(*tools, QString::fromUtf8("印刷ﾌﾟﾚﾋﾞｭｰのﾂｰﾙ ﾊﾞｰ"));
 
     QToolButton* print = AddButton(tools, "印刷...");
     QToolButton* zoomIn = AddButton(tools, "拡大");
@@ -35,6 +38,7 @@ PreviewPanel::PreviewPanel(QPrinter& printer, std::function<void(QPainter&)> pai
     // high and read only smoothed. Lines stay whole pixels, as on screen.
     if (auto* view = m_preview->findChild<QGraphicsView*>()) {
         view->setRenderHints(QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        view->setAccessibleName(QString::fromUtf8("印刷ｲﾒｰｼﾞ"));
         QWidget::setTabOrder(m_buttons.back(), view);
     }
     for (std::size_t i = 1; i < m_buttons.size(); ++i)

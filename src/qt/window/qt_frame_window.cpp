@@ -21,6 +21,7 @@
 #include "framework/toolbar.h"
 #include "framework/win_app.h"
 #include "qt/draw/qt_dc.h"
+#include "qt/window/accessible.h"
 #include "qt/window/preview_panel.h"
 #include "qt/window/printer.h"
 #include "qt/window/qt_view_widget.h"
@@ -177,6 +178,8 @@ int QtFrameWindow::BuildToolBar(CToolBar& bar) {
     m_toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
     m_toolBar->setIconSize(QSize(res->buttonWidth, res->buttonHeight));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // As the View menu calls it.
+    NameToolBar(*m_toolBar, QString::fromUtf8("ﾂｰﾙ ﾊﾞｰ"));
     if (bar.GetBarStyle() & CBRS_GRIPPER)
         m_toolBar->addWidget(new Gripper(m_toolBar));
     // Drawn images where there are any: sharp at every scale and redrawn for a dark bar.

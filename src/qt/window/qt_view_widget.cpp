@@ -6,6 +6,7 @@
 #include <QToolTip>
 
 #include "qt/draw/qt_dc.h"
+#include "qt/window/accessible.h"
 #include "qt/window/printer.h"
 #include "qt/window/qt_frame_window.h"
 #include "qt/window/startup_probe.h"
@@ -31,6 +32,7 @@ QtViewWidget::QtViewWidget(CView& view, QtFrameWindow& frame)
     setAutoFillBackground(false);
     // The window's one control: a screen reader finds the graph where the keyboard is.
     setFocusPolicy(Qt::StrongFocus);
+    InstallGraphRole();
 }
 
 QtViewWidget::~QtViewWidget() {

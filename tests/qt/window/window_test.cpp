@@ -4,16 +4,19 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDropEvent>
+#include <QGraphicsView>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QToolTip>
 #include <QUrl>
 #include <algorithm>
@@ -324,12 +327,26 @@ TEST(Window, GraphIsNamedAndDescribedForAssistiveTechnology) {
              run.Command(ID_OPEN_DATA_FILE);
          },
          "測定 A", "有効な表示データがありません。測定日時 "},  // the title is the document's again
+        {"comments typed, the second one empty",
+         [&] {
+             run.View()->Record().comment1 = "第１回 測定";
+             run.View()->Record().comment2.clear();
+             run.View()->Record().comment3 = "ｽﾋﾟｰｶｰ A-2";
+             run.View()->Invalidate();
+         },
+         "測定 A", "。注釈 第１回 測定、ｽﾋﾟｰｶｰ A-2"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         row.change();
         AppRun::Pump();
         EXPECT_EQ(graph->accessibleName(), QString::fromUtf8(row.title));
+        // A picture, to a screen reader, with those texts.
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(graph);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->role(), QAccessible::Graphic);
+        EXPECT_EQ(face->text(QAccessible::Name), graph->accessibleName());
+        EXPECT_EQ(face->text(QAccessible::Description), graph->accessibleDescription());
         EXPECT_TRUE(
             graph->accessibleDescription().contains(QString::fromStdString(row.description)))
             << graph->accessibleDescription().toStdString();
@@ -373,6 +390,39 @@ TEST(Window, HoverOverThePlotShowsTheNearestPointAsATip) {
     }
     QToolTip::hideText();
     EXPECT_EQ(graph->grab().toImage(), before);
+}
+
+TEST(Window, ToolbarsTheirOverflowButtonsAndThePreviewPageHaveNames) {
+    AppRun run;
+    ASSERT_TRUE(run.Start());
+    run.Command(ID_FILE_PRINT_PREVIEW);
+    QPrintPreviewWidget* preview = run.Window()->Preview();
+    ASSERT_NE(preview, nullptr);
+    QToolBar* previewBar = preview->parentWidget()->findChild<QToolBar*>();
+    ASSERT_NE(previewBar, nullptr);
+    const auto more = [](QToolBar* bar) -> QWidget* {
+        return bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    };
+    struct Row {
+        const char* name;
+        QWidget* widget;
+        const char* said;  // what a screen reader says
+    };
+    const Row rows[] = {
+        {"toolbar", run.Window()->ToolBar(), "ﾂｰﾙ ﾊﾞｰ"},
+        {"its overflow button", more(run.Window()->ToolBar()), "その他のボタン"},
+        {"the preview's toolbar", previewBar, "印刷ﾌﾟﾚﾋﾞｭｰのﾂｰﾙ ﾊﾞｰ"},
+        {"its overflow button", more(previewBar), "その他のボタン"},
+        {"the preview's page", preview->findChild<QGraphicsView*>(), "印刷ｲﾒｰｼﾞ"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NE(row.widget, nullptr);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(row.widget);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->text(QAccessible::Name), QString::fromUtf8(row.said));
+    }
+    run.Window()->ClosePreview();
 }
 
 TEST(Window, AboutBoxEndsWithOkOrItsCloseBox) {
