@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 #include <QToolBar>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -20,6 +21,12 @@ double Luminance(const QColor& c) {
 
 QColor BarColour(const QToolBar& bar) {
     return bar.palette().color(bar.backgroundRole());
+}
+
+QColor Mix(const QColor& from, const QColor& to, double share) {
+    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * share,
+                            from.greenF() + (to.greenF() - from.greenF()) * share,
+                            from.blueF() + (to.blueF() - from.blueF()) * share);
 }
 
 }  // namespace
@@ -36,22 +43,51 @@ QColor InkFor(const QColor& background) {
                : QColor(Qt::white);
 }
 
-QIcon DrawnIcon(const char* svg, const QColor& ink, const QSize& size) {
+QColor DisabledInk(const QColor& ink, const QColor& bar) {
+    // The colour between bar and ink that stands out from the bar by kDisabledContrast: found
+    // by halving, as the contrast grows steadily on the way from the one to the other.
+    double low = 0, high = 1;
+    for (int i = 0; i < 20; ++i) {
+        const double mid = (low + high) / 2;
+        (ContrastRatio(Mix(bar, ink, mid), bar) < kDisabledContrast ? low : high) = mid;
+    }
+    return Mix(bar, ink, high);
+}
+
+QIcon DrawnIcon(const char* svg, const QColor& ink, const QSize& size, const QColor& bar) {
     QByteArray text(svg);
     text.replace("@ink", ink.name().toLatin1());
     QSvgRenderer renderer(text);
     QIcon icon;
     if (!renderer.isValid())
         return icon;
+    // The style would make the disabled image from the enabled one by the application's
+    // palette, which may not be the bar's: on a dark bar white ink came out nearly white. Here
+    // the image fades towards the bar: its outline in a faint ink, what is close to the bar in
+    // colour gone into it, and no colour left.
+    const QColor faint = DisabledInk(ink, bar);
+    const double barLight = Luminance(bar);
+    const double inkDistance = std::max(std::abs(Luminance(ink) - barLight), 1e-6);
     for (int ratio = 1; ratio <= 3; ++ratio) {
-        QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+        QImage image(size * ratio, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
         {
             QPainter painter(&image);
             renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size * ratio)));
         }
+        QImage disabled(image.size(), QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                const double share = std::min(1.0, std::abs(Luminance(c) - barLight) / inkDistance);
+                QColor d = Mix(bar, faint, share);
+                d.setAlphaF(c.alphaF());
+                disabled.setPixelColor(x, y, d);
+            }
         image.setDevicePixelRatio(ratio);
-        icon.addPixmap(QPixmap::fromImage(image));
+        disabled.setDevicePixelRatio(ratio);
+        icon.addPixmap(QPixmap::fromImage(image), QIcon::Normal);
+        icon.addPixmap(QPixmap::fromImage(disabled), QIcon::Disabled);
     }
     return icon;
 }
@@ -62,12 +98,14 @@ ToolbarIcons::ToolbarIcons(QToolBar& bar, QSize size) : QObject(&bar), m_bar(bar
 
 void ToolbarIcons::Add(QAction* action, const char* svg) {
     m_images.emplace_back(action, svg);
-    action->setIcon(DrawnIcon(svg, InkFor(BarColour(m_bar)), m_size));
+    const QColor bar = BarColour(m_bar);
+    action->setIcon(DrawnIcon(svg, InkFor(bar), m_size, bar));
 }
 
 void ToolbarIcons::DrawAll() {
-    const QColor ink = InkFor(BarColour(m_bar));
-    for (const auto& [action, svg] : m_images) action->setIcon(DrawnIcon(svg, ink, m_size));
+    const QColor bar = BarColour(m_bar);
+    const QColor ink = InkFor(bar);
+    for (const auto& [action, svg] : m_images) action->setIcon(DrawnIcon(svg, ink, m_size, bar));
 }
 
 bool ToolbarIcons::eventFilter(QObject* watched, QEvent* event) {

@@ -15,9 +15,18 @@ double ContrastRatio(const QColor& a, const QColor& b);
 // Black or white, whichever stands out more against background.
 QColor InkFor(const QColor& background);
 
+// How far a disabled image's outline stands out from its bar: plain to see, and far less than
+// the enabled image's.
+constexpr double kDisabledContrast = 2.0;
+
+// The colour between bar and ink whose contrast ratio with bar is kDisabledContrast, or ink
+// where even ink has less.
+QColor DisabledInk(const QColor& ink, const QColor& bar);
+
 // An icon of an SVG drawing (with "@ink" for its outline colour) of size units, drawn for each
-// device pixel ratio up to 3, so it is sharp on every screen.
-QIcon DrawnIcon(const char* svg, const QColor& ink, const QSize& size);
+// device pixel ratio up to 3, so it is sharp on every screen; its disabled image is drawn for
+// a bar of colour bar.
+QIcon DrawnIcon(const char* svg, const QColor& ink, const QSize& size, const QColor& bar);
 
 // Keeps the drawn images of a toolbar's actions legible: they are drawn again, with the ink
 // that suits the bar, whenever the bar's palette or style changes (a dark theme, say).

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QImage>
 #include <QPalette>
 #include <QPixmap>
 #include <QToolBar>
+#include <algorithm>
 
 #include "qt/window/app_run.h"
 #include "qt/window/toolbar_icons.h"
@@ -30,8 +32,9 @@ TEST(ToolbarImages, ContrastRatioAsTheGuidelinesDefineIt) {
 }
 
 // The image of a button as it shows on a bar of the colour, at the device pixel ratio.
-QImage OnBar(const QAction& action, const QColor& bar, qreal ratio) {
-    const QPixmap pixmap = action.icon().pixmap(QSize(16, 15), ratio);
+QImage OnBar(const QAction& action, const QColor& bar, qreal ratio,
+             QIcon::Mode mode = QIcon::Normal) {
+    const QPixmap pixmap = action.icon().pixmap(QSize(16, 15), ratio, mode);
     QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
     QImage shown(image.size(), QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y)
@@ -87,6 +90,81 @@ TEST(ToolbarImages, LegibleOnLightAndDarkBarsAndSharpAtTwiceTheScale) {
             }
         }
         EXPECT_EQ(buttons, 7);
+    }
+}
+
+// The strongest contrast of any pixel of the image with the bar: how plainly its outline shows.
+double OutlineContrast(const QImage& shown, const QColor& bar) {
+    double most = 1;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            most = std::max(most, ContrastRatio(shown.pixelColor(x, y), bar));
+    return most;
+}
+
+TEST(ToolbarImages, DisabledImagesLookDisabledOnLightAndDarkBars) {
+    AppRun run;
+    ASSERT_TRUE(run.Start());
+    QToolBar* bar = run.Window()->ToolBar();
+    ASSERT_NE(bar, nullptr);
+    const QPalette before = QApplication::palette();
+    struct Row {
+        const char* name;
+        QColor bar;
+    };
+    const Row rows[] = {{"light theme", QColor(0xEF, 0xEF, 0xEF)},
+                        {"dark theme", QColor(0x23, 0x21, 0x21)},
+                        {"dark blue-grey theme", QColor(0x31, 0x36, 0x3B)},
+                        {"mid grey", QColor(0x80, 0x80, 0x80)}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The whole desktop in the theme's colours, as a dark theme sets them.
+        QPalette palette = before;
+        for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
+            palette.setColor(role, row.bar);
+        QApplication::setPalette(palette);
+        AppRun::Pump();
+        const QColor shownOn = bar->palette().color(bar->backgroundRole());
+        ASSERT_EQ(shownOn, row.bar);
+        int buttons = 0;
+        for (QAction* action : bar->actions()) {
+            if (action->isSeparator() || action->icon().isNull())
+                continue;
+            ++buttons;
+            SCOPED_TRACE(action->toolTip().toStdString());
+            for (const qreal ratio : {1.0, 2.0}) {
+                SCOPED_TRACE(ratio);
+                const double enabled = OutlineContrast(OnBar(*action, row.bar, ratio), row.bar);
+                const double disabled =
+                    OutlineContrast(OnBar(*action, row.bar, ratio, QIcon::Disabled), row.bar);
+                // Still there to see, and far fainter than the enabled image.
+                EXPECT_GE(disabled, 1.5);
+                EXPECT_LE(disabled, 2.5);
+                EXPECT_GE(enabled / disabled, 2.0) << enabled << " against " << disabled;
+            }
+        }
+        EXPECT_EQ(buttons, 7);
+    }
+    QApplication::setPalette(before);
+}
+
+TEST(ToolbarImages, DisabledInkStandsOutByTheSameMeasureOnEveryBar) {
+    struct Row {
+        const char* name;
+        QColor ink, bar;
+        double contrast;  // what the disabled ink's contrast with the bar comes to
+    };
+    const Row rows[] = {
+        {"black on light", Qt::black, QColor(0xEF, 0xEF, 0xEF), kDisabledContrast},
+        {"white on dark", Qt::white, QColor(0x23, 0x21, 0x21), kDisabledContrast},
+        {"white on mid grey", Qt::white, QColor(0x80, 0x80, 0x80), kDisabledContrast},
+        // Where the ink itself stands out less, the disabled ink is the ink.
+        {"ink near the bar", QColor(0x90, 0x90, 0x90), QColor(0x80, 0x80, 0x80),
+         ContrastRatio(QColor(0x90, 0x90, 0x90), QColor(0x80, 0x80, 0x80))},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_NEAR(ContrastRatio(DisabledInk(row.ink, row.bar), row.bar), row.contrast, 0.01);
     }
 }
 
