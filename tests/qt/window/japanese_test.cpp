@@ -108,4 +108,93 @@ TEST(Japanese, MenusTipsAndDialogsShareTheDialogFace) {
     }
 }
 
+// A platform theme (KDE's, qt6ct) gives menus, message boxes, buttons, labels and item views
+// fonts of their own, before the program sets its face or later: the face still wins
+// everywhere, in Qt's dialogs as in the program's own.
+TEST(Japanese, AThemesOwnFontsGiveWayToTheDialogFace) {
+    AppRun run;
+    ASSERT_TRUE(run.Start());
+    const QFont themed(QStringLiteral("DejaVu Serif"), 15);
+    const auto themeClassFonts = [&themed] {
+        for (const char* name : {"QMenu", "QMenuBar", "QMessageBox", "QLabel", "QTipLabel",
+                                 "QPushButton", "QToolButton", "QAbstractItemView", "QListView",
+                                 "QHeaderView", "QCheckBox", "QRadioButton", "QComboLineEdit"})
+            QApplication::setFont(themed, name);
+    };
+    const QFont face = ApplicationFont();
+    QMenuBar* bar = qobject_cast<QMenuBar*>(run.Window()->menuWidget());
+    ASSERT_NE(bar, nullptr);
+    QPrinter printer;
+    const auto check = [&face](const QWidget& w, const std::string& what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(w.font().families(), face.families()) << w.metaObject()->className();
+        EXPECT_EQ(w.font().pixelSize(), face.pixelSize()) << w.metaObject()->className();
+    };
+    struct Dialog {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>()> make;
+    };
+    const Dialog dialogs[] = {
+        {"message box",
+         [] {
+             return std::make_unique<QMessageBox>(QMessageBox::Warning, "QeltPrint", "注釈",
+                                                  QMessageBox::Ok | QMessageBox::Cancel);
+         }},
+        {"file chooser",
+         [] {
+             auto box = std::make_unique<QFileDialog>();
+             box->setOption(QFileDialog::DontUseNativeDialog);
+             return box;
+         }},
+        {"print dialog", [&printer] { return std::make_unique<QPrintDialog>(&printer); }},
+    };
+    struct Row {
+        const char* name;
+        std::function<void()> theme;  // what the theme did
+    };
+    const Row rows[] = {
+        {"class fonts before the program sets its face",
+         [&] {
+             themeClassFonts();
+             UseDialogFace();
+         }},
+        {"the application font, once the program runs", [&] { QApplication::setFont(themed); }},
+        {"class fonts again, once the program runs", themeClassFonts},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.theme();
+        AppRun::Pump();
+        check(*bar, "menu bar");
+        for (QAction* top : bar->actions()) check(*top->menu(), "menu");
+        EXPECT_EQ(QToolTip::font().families(), face.families()) << "tips";
+        for (const Dialog& dialog : dialogs) {
+            SCOPED_TRACE(dialog.name);
+            const std::unique_ptr<QWidget> box = dialog.make();
+            check(*box, "the dialog");
+            int checked = 0;
+            for (const char* kind : {"QLabel", "QPushButton", "QToolButton", "QAbstractItemView",
+                                     "QHeaderView", "QCheckBox", "QRadioButton"})
+                for (QWidget* w : box->findChildren<QWidget*>())
+                    if (w->inherits(kind)) {
+                        check(*w, kind);
+                        ++checked;
+                    }
+            EXPECT_GT(checked, 0);
+        }
+        // The program's own dialogs, made from their templates in the face.
+        QFont about;
+        QTimer::singleShot(0, [&about] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                for (QLabel* label : box->findChildren<QLabel*>())
+                    if (!label->text().isEmpty())
+                        about = label->font();
+                box->close();
+            }
+        });
+        run.Command(ID_APP_ABOUT);
+        EXPECT_EQ(about.families(), face.families()) << "About box";
+    }
+}
+
 }  // namespace
