@@ -2,16 +2,29 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDateTime>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
+#include <QListView>
+#include <QLocale>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QTreeView>
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "framework/dialog.h"
 #include "framework/frame_wnd.h"
@@ -325,6 +338,71 @@ int QtUiHost::ChooseColor(COLORREF initial, COLORREF& chosen) {
     return 1;
 }
 
+namespace {
+
+int TextWidth(const QAbstractItemView& view, const QString& text) {
+    // As the item delegate pads a text (its focus frame's margin and a pixel on either side),
+    // and a character more, for digits that are wider in some other date or size.
+    const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+    const QFontMetrics metrics = view.fontMetrics();
+    return metrics.horizontalAdvance(text) + 2 * margin + metrics.averageCharWidth();
+}
+
+// Qt's chooser opens at a size made for short English texts: Japanese column titles, the
+// types, the dates of the system's locale and the names of the places came out cut. Its
+// columns are made as wide as the widest text each can show, and the chooser as wide as they.
+void FitChooser(QFileDialog& chooser) {
+    auto* files = chooser.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* places = chooser.findChild<QListView*>(QStringLiteral("sidebar"));
+    auto* splitter = chooser.findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (!files || !places || !splitter)
+        return;
+    chooser.ensurePolished();
+    const QLocale locale = QLocale::system();
+    const QAbstractFileIconProvider* icons = chooser.iconProvider();
+    const QFileIconProvider fallback;
+    if (!icons)
+        icons = &fallback;
+    QStringList types = {icons->type(QFileInfo(QDir::homePath()))};  // a folder
+    const QMimeDatabase mime;
+    for (const char* name :
+         {"text/csv", "text/plain", "application/pdf", "application/octet-stream"})
+        types << mime.mimeTypeForName(QString::fromLatin1(name)).comment();
+    // The widest of each column's texts: sizes, types (a folder, the chooser's own files and
+    // what lies beside them), the modification time (wide digits in the locale's short form).
+    const QStringList columns[] = {
+        {},
+        {locale.formattedDataSize(1023 * 1024 + 1000), locale.formattedDataSize(999 * 1024 * 1024)},
+        types,
+        {locale.toString(QDateTime(QDate(2028, 12, 28), QTime(20, 58, 58)), QLocale::ShortFormat),
+         locale.toString(QDateTime(QDate(2008, 10, 20), QTime(8, 8, 8)), QLocale::ShortFormat)},
+    };
+    QHeaderView* header = files->header();
+    int total = 0;
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        int width = std::max(header->sectionSize(c), header->sectionSizeHint(c));
+        if (c < static_cast<int>(std::size(columns)))
+            for (const QString& text : columns[c]) width = std::max(width, TextWidth(*files, text));
+        header->resizeSection(c, width);
+        total += width;
+    }
+    const int placesWidth = static_cast<QAbstractItemView*>(places)->sizeHintForColumn(0) +
+                            places->fontMetrics().averageCharWidth();
+    const int frames = 2 * files->frameWidth() + 2 * places->frameWidth() +
+                       splitter->handleWidth() +
+                       files->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, files);
+    const QMargins margins = chooser.layout() ? chooser.layout()->contentsMargins() : QMargins();
+    const int wanted = placesWidth + total + frames + margins.left() + margins.right() + 4;
+    if (chooser.width() < wanted)
+        chooser.resize(wanted, chooser.height());
+    splitter->setSizes(
+        {placesWidth + 2 * places->frameWidth(), wanted - placesWidth - 2 * places->frameWidth()});
+}
+
+}  // namespace
+
 void ConfigureChooser(QFileDialog& chooser, int open, const std::string& filter,
                       const std::string& defaultExt, unsigned flags) {
     // Qt's own chooser on every desktop: the same filters, suffix and prompts everywhere.
@@ -346,6 +424,7 @@ void ConfigureChooser(QFileDialog& chooser, int open, const std::string& filter,
         chooser.setFileMode(QFileDialog::AnyFile);
         chooser.setOption(QFileDialog::DontConfirmOverwrite, !(flags & OFN_OVERWRITEPROMPT));
     }
+    FitChooser(chooser);
 }
 
 int QtUiHost::MessageBox(const std::string& text, const std::string& caption, unsigned type) {

@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeView>
 #include <functional>
 
 #include "app/resource_ids.h"
@@ -70,6 +74,50 @@ protected:
     AppRun run;
     TempFolder folder;
 };
+
+// The chooser opens wide enough for its column titles, the sizes, types and dates of the files
+// and the names of its places: nothing of them is cut.
+TEST_F(ChooserTest, OpensWideEnoughForItsTitlesDatesAndPlaces) {
+    ASSERT_TRUE(WriteBytes(folder.File("測定データ_二〇二六年十二月二十日.csv"), QeltFile(1.0)));
+    ASSERT_EQ(::mkdir(folder.File("記録").c_str(), 0700), 0);
+    for (const int open : {1, 0}) {
+        SCOPED_TRACE(open ? "open" : "save as");
+        WhenShown([&] {
+            QFileDialog* chooser = OpenChooser();
+            ASSERT_NE(chooser, nullptr);
+            auto* files = chooser->findChild<QTreeView*>(QStringLiteral("treeView"));
+            auto* places = chooser->findChild<QListView*>(QStringLiteral("sidebar"));
+            ASSERT_NE(files, nullptr);
+            ASSERT_NE(places, nullptr);
+            // The folder is read in the background: until its three entries are there.
+            for (int i = 0; i < 200 && files->model()->rowCount(files->rootIndex()) < 3; ++i)
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+            ASSERT_EQ(files->model()->rowCount(files->rootIndex()), 3);
+            AppRun::Pump();
+            QHeaderView* header = files->header();
+            int total = 0;
+            for (int c = 0; c < header->count(); ++c) {
+                if (header->isSectionHidden(c))
+                    continue;
+                SCOPED_TRACE(
+                    header->model()->headerData(c, Qt::Horizontal).toString().toStdString());
+                EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << "the title";
+                // The name may be cut where the user names files at length; the rest never.
+                if (c > 0) {
+                    EXPECT_GE(header->sectionSize(c),
+                              static_cast<QAbstractItemView*>(files)->sizeHintForColumn(c))
+                        << "the column";
+                }
+                total += header->sectionSize(c);
+            }
+            EXPECT_LE(total, files->viewport()->width()) << "every column in sight";
+            EXPECT_GE(places->viewport()->width(), places->sizeHintForColumn(0)) << "the places";
+            chooser->reject();
+        });
+        std::string path;
+        EXPECT_EQ(Choose(open, "", 0x1004, path), 0);
+    }
+}
 
 TEST_F(ChooserTest, OpenShowsTheTwoFiltersAndTakesOnlyAnExistingFile) {
     QStringList filters;
