@@ -105,8 +105,9 @@ protected:
 
     void Report(const std::string& what) {
         const char* dir = ::getenv("QELT_E2E_ARTIFACTS");
-        const std::string png = std::string(dir && *dir ? dir : "/tmp") + "/e2e-shortcuts-" +
-                                std::to_string(::getpid()) + ".png";
+        char cwd[4096];
+        const std::string base = dir && *dir ? dir : (::getcwd(cwd, sizeof cwd) ? cwd : "/tmp");
+        const std::string png = base + "/e2e-shortcuts-" + std::to_string(::getpid()) + ".png";
         std::cout << "[ e2e ] failed after: " << what << "\n";
         if (m_x && m_x->Screenshot(png))
             std::cout << "[ e2e ] screenshot: " << png << "\n";
