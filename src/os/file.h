@@ -57,7 +57,8 @@ int ResolveWriteTarget(const std::string& path, std::string& target);
 // - A symbolic link keeps pointing where it did: the file at the end of its chain is written
 //   (created when the chain ends at no file). In a sticky, world-writable folder a link is
 //   followed only when it belongs to the user or to the folder's owner, as the kernel's own
-//   protected_symlinks rule does; a loop is refused.
+//   protected_symlinks rule does, whether it stands for the file or for a folder on the way;
+//   a loop is refused.
 // - The new file gets the old one's permissions, owner, group and extended attributes. A file
 //   with further hard links, or whose owner or group the user cannot give a new file, is
 //   written in place instead, and so is a writable file where no temporary file can be made

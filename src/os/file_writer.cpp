@@ -24,42 +24,108 @@ const std::size_t kCopyPiece = 65536;
 
 }  // namespace
 
-// The kernel follows the links of the folders on the way; the links of the name itself are
-// followed here.
+namespace {
+
+// The kernel's protected_symlinks rule: in a sticky, world-writable folder anyone may plant a
+// link, so only the user's own links and those of the folder's owner count.
+int MayFollow(const std::string& folder, const struct stat& link) {
+    struct stat dir;
+    if (::stat(FolderOrDot(folder).c_str(), &dir) != 0)
+        return errno;
+    if ((dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH) && link.st_uid != ::geteuid() &&
+        link.st_uid != dir.st_uid)
+        return EACCES;
+    return 0;
+}
+
+// The names of path from its first to its last, "." and empty ones left out; ".." kept.
+void PushNames(const std::string& path, std::vector<std::string>& pending) {
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at <= path.size();) {
+        std::size_t end = path.find('/', at);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string name = path.substr(at, end - at);
+        if (!name.empty() && name != ".")
+            names.push_back(name);
+        at = end + 1;
+    }
+    // pending is taken from its back.
+    pending.insert(pending.end(), names.rbegin(), names.rend());
+}
+
+}  // namespace
+
+// Every link on the way is followed here, a folder's as the name's, so that the sticky-folder
+// rule holds for each of them even where the kernel does not apply it; the folders of the
+// result are real folders, so the calls made with it follow no link.
 int ResolveWriteTarget(const std::string& path, std::string& target) {
-    std::string current = path;
-    for (int hops = 0;; ++hops) {
-        struct stat link;
-        if (::lstat(current.c_str(), &link) != 0) {
+    if (path.empty()) {
+        target.clear();
+        return 0;
+    }
+    const bool endsInSlash = path.back() == '/';
+    // The folder reached so far, with no link in it: "/", "" (the current folder) or a text
+    // ending in '/', led by the ".." steps above the current folder that a relative path takes.
+    std::string done = path[0] == '/' ? "/" : "";
+    std::vector<std::string> pending;
+    PushNames(path, pending);
+    int hops = 0;
+    while (!pending.empty()) {
+        const std::string name = pending.back();
+        pending.pop_back();
+        const bool last = pending.empty();
+        if (name == "..") {
+            std::size_t lead = 0;
+            while (done.compare(lead, 3, "../") == 0) lead += 3;
+            if (done.size() > lead && done != "/") {
+                const std::size_t slash = done.rfind('/', done.size() - 2);
+                done.erase(slash == std::string::npos || slash < lead ? lead : slash + 1);
+            } else if (done != "/") {
+                done += "../";
+            }
+            continue;
+        }
+        const std::string here = done + name;
+        struct stat st;
+        if (::lstat(here.c_str(), &st) != 0) {
             if (errno != ENOENT)
                 return errno;
-            target = current;
+            // Nothing to follow any further: the calls made with the name meet the missing one.
+            target = here;
+            for (auto it = pending.rbegin(); it != pending.rend(); ++it) target += "/" + *it;
+            if (endsInSlash)
+                target += '/';
             return 0;
         }
-        if (!S_ISLNK(link.st_mode)) {
-            target = current;
+        if (S_ISLNK(st.st_mode)) {
+            if (hops++ == kMaxLinks)
+                return ELOOP;
+            if (const int refused = MayFollow(done, st))
+                return refused;
+            char text[PATH_MAX];
+            const ssize_t n = ::readlink(here.c_str(), text, sizeof text);
+            if (n < 0)
+                return errno;
+            if (n == 0 || static_cast<std::size_t>(n) >= sizeof text)
+                return ENAMETOOLONG;
+            const std::string next(text, static_cast<std::size_t>(n));
+            if (next[0] == '/')
+                done = "/";
+            PushNames(next, pending);
+            continue;
+        }
+        if (last && !endsInSlash) {
+            target = here;
             return 0;
         }
-        if (hops == kMaxLinks)
-            return ELOOP;
-        const std::string folder = FolderOfPath(current);
-        struct stat dir;
-        if (::stat(FolderOrDot(folder).c_str(), &dir) != 0)
-            return errno;
-        // The kernel's protected_symlinks rule: in a sticky, world-writable folder anyone may
-        // plant a link, so only the user's own links and those of the folder's owner count.
-        if ((dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH) && link.st_uid != ::geteuid() &&
-            link.st_uid != dir.st_uid)
-            return EACCES;
-        char text[PATH_MAX];
-        const ssize_t n = ::readlink(current.c_str(), text, sizeof text);
-        if (n < 0)
-            return errno;
-        if (n == 0 || static_cast<std::size_t>(n) >= sizeof text)
-            return ENAMETOOLONG;
-        const std::string next(text, static_cast<std::size_t>(n));
-        current = next[0] == '/' ? next : folder + next;
+        if (!S_ISDIR(st.st_mode))
+            return ENOTDIR;
+        done = here + "/";
     }
+    // Only folders on the way: the path names a folder, or a name still to come after them.
+    target = done.empty() ? std::string("./") : done;
+    return 0;
 }
 
 namespace {

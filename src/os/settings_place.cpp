@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "os/file.h"
 #include "text/text.h"
 
 namespace {
@@ -67,16 +68,26 @@ SettingsPlace ChooseSettingsPlace(const std::string& programFolder, const std::s
     return user;
 }
 
+// Each step is reached as the writer reaches its files, so a link planted on the way in a
+// shared folder leads no folder into someone else's.
 int MakeFoldersFor(const std::string& path) {
     const std::string folder = FolderOfPath(path);
+    std::string real;
     for (std::string::size_type at = folder.find('/', 1); at != std::string::npos;
          at = folder.find('/', at + 1)) {
-        const std::string step = folder.substr(0, at);
-        if (::mkdir(step.c_str(), 0700) != 0 && errno != EEXIST)
+        if (const int refused = ResolveWriteTarget(folder.substr(0, at), real)) {
+            errno = refused;
+            return 0;
+        }
+        if (::mkdir(real.c_str(), 0700) != 0 && errno != EEXIST)
             return 0;
     }
+    if (const int refused = ResolveWriteTarget(FolderOrDot(folder), real)) {
+        errno = refused;
+        return 0;
+    }
     struct stat st;
-    if (::stat(FolderOrDot(folder).c_str(), &st) != 0)
+    if (::stat(real.c_str(), &st) != 0)
         return 0;
     if (!S_ISDIR(st.st_mode)) {
         errno = ENOTDIR;

@@ -368,6 +368,67 @@ TEST_F(InstalledSettingsTest, SettingsLiveInTheUsersConfigurationFolderAndDefaul
     again.m_saveSettingsOnClose = 0;
 }
 
+// $XDG_CONFIG_HOME through a link planted in a sticky, world-writable folder that Alice owns:
+// the user's own link and Alice's lead the settings there, a stranger's leads no file and no
+// folder into the folder it points to, and another user's settings there stay as they were.
+TEST_F(InstalledSettingsTest, APlantedLinkInTheConfigurationPathIsNotFollowed) {
+    if (::geteuid() != 0) {
+        std::printf("skipped without root: links of other users\n");
+        return;
+    }
+    const uid_t kAlice = 42001, kBob = 42002;
+    struct Row {
+        const char* name;
+        uid_t linkOwner;
+        bool victimHasSettings;  // else the victim has no qeltprint folder yet
+        bool followed;
+    };
+    const Row rows[] = {
+        {"the user's own link", ::geteuid(), true, true},
+        {"the folder owner's link", kAlice, false, true},
+        {"a stranger's link over settings", kBob, true, false},
+        {"a stranger's link over no settings", kBob, false, false},
+    };
+    const DisplayRecord edited = DistinctRecord();
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string base = m_dir.File("links" + std::to_string(n++)) + "/";
+        for (const char* folder : {"", "shared", "victim"})
+            ASSERT_EQ(::mkdir((base + folder).c_str(), 0755), 0);
+        const std::string victimIni = base + "victim/qeltprint/qeltprint.ini";
+        const std::string old = CrLfLines(SettingsLines(Stored()));
+        if (row.victimHasSettings) {
+            ASSERT_EQ(::mkdir((base + "victim/qeltprint").c_str(), 0700), 0);
+            ASSERT_EQ(WriteBytes(victimIni, old), 1);
+        }
+        ASSERT_EQ(::symlink("../victim", (base + "shared/evil").c_str()), 0);
+        ASSERT_EQ(::lchown((base + "shared/evil").c_str(), row.linkOwner, row.linkOwner), 0);
+        ASSERT_EQ(::chmod((base + "shared").c_str(), 01777), 0);
+        ASSERT_EQ(::chown((base + "shared").c_str(), kAlice, kAlice), 0);
+        ::setenv("XDG_CONFIG_HOME", (base + "shared/evil").c_str(), 1);
+        {
+            CQeltPrintDoc doc;
+            doc.TakeRecord(edited);
+            doc.m_saveSettingsOnClose = 0;
+            doc.SaveSettings();
+            EXPECT_EQ(doc.GetSettingsSaveError(), row.followed ? 0 : EACCES);
+        }
+        bool found = false;
+        const std::string now = ReadBytes(victimIni, &found);
+        if (row.followed) {
+            EXPECT_EQ(now, CrLfLines(SettingsLines(edited)));
+        } else if (row.victimHasSettings) {
+            EXPECT_EQ(now, old);
+        } else {
+            struct stat st;
+            EXPECT_NE(::lstat((base + "victim/qeltprint").c_str(), &st), 0)
+                << "no folder made through the link";
+        }
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
+}
+
 TEST_F(InstalledSettingsTest, AFileBesideTheInstalledProgramStaysItsPlace) {
     ASSERT_EQ(WriteBytes(IniPath(), CrLfLines(SettingsLines(Stored()))), 1);
     {

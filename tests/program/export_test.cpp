@@ -443,6 +443,51 @@ TEST_F(ExportTest, BadArgumentsAndUnwritableOutput) {
     EXPECT_EQ(ReadBytes(Ini()), "");
 }
 
+// A picture written through a link that stands for a folder, planted in a sticky,
+// world-writable folder that Alice owns: the user's own link and Alice's are followed, a
+// stranger's is refused and the file it leads to stays as it was.
+TEST_F(ExportTest, APlantedFolderLinkLeadsNoPictureIntoAnotherUsersFolder) {
+    if (::geteuid() != 0) {
+        std::printf("skipped without root: links of other users\n");
+        return;
+    }
+    const uid_t kAlice = 42001, kBob = 42002;
+    WriteData(m_dir.File("m.csv"));
+    struct Row {
+        const char* name;
+        uid_t linkOwner;
+        int status;
+    };
+    const Row rows[] = {
+        {"the user's own link", ::geteuid(), 0},
+        {"the folder owner's link", kAlice, 0},
+        {"a stranger's link", kBob, 3},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string base = m_dir.File("links" + std::to_string(n++)) + "/";
+        for (const char* folder : {"", "shared", "victim", "victim/pictures"})
+            ASSERT_EQ(::mkdir((base + folder).c_str(), 0755), 0);
+        ASSERT_EQ(WriteBytes(base + "victim/pictures/x.png", "the victim's picture"), 1);
+        ASSERT_EQ(::symlink("../victim", (base + "shared/evil").c_str()), 0);
+        ASSERT_EQ(::lchown((base + "shared/evil").c_str(), row.linkOwner, row.linkOwner), 0);
+        ASSERT_EQ(::chmod((base + "shared").c_str(), 01777), 0);
+        ASSERT_EQ(::chown((base + "shared").c_str(), kAlice, kAlice), 0);
+
+        const Outcome r =
+            Run({"--export", base + "shared/evil/pictures/x.png", m_dir.File("m.csv")});
+        EXPECT_EQ(r.status, row.status) << r.err;
+        const std::string picture = ReadBytes(base + "victim/pictures/x.png");
+        if (row.status == 0) {
+            EXPECT_EQ(picture.compare(1, 3, "PNG"), 0);
+        } else {
+            EXPECT_EQ(picture, "the victim's picture");
+            EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;
+        }
+    }
+}
+
 // The names in a folder, sorted.
 std::vector<std::string> ListFolder(const std::string& folder) {
     std::vector<std::string> names;

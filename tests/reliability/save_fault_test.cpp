@@ -412,6 +412,95 @@ TEST_F(SaveFaultTest, LinksAreFollowedAsTheKernelWould) {
     }
 }
 
+// The same rule for a link that stands for a folder of the path, wherever it stands: the
+// first folder, one in the middle, the last one, or a folder named inside another link's text.
+// The shared folders are sticky, world-writable and Alice's; the user's own links and Alice's
+// are followed, a stranger's (Bob's) never, and a refused save leaves the victim's file as it
+// was.
+TEST_F(SaveFaultTest, FolderLinksOnTheWayAreFollowedAsTheKernelWould) {
+    auto doc = LoadedDoc();
+    const uid_t me = ::geteuid();
+    if (me != 0) {
+        std::printf("skipped without root: links of other users\n");
+        return;
+    }
+    struct Place {
+        const char* name;
+        const char* linkAt;  // the planted link, below the row's folder
+        const char* linkTo;
+        const char* saveTo;  // the path saved to, below the row's folder
+    };
+    // Every place leads to victim/dir/notes.csv.
+    const Place places[] = {
+        {"first folder", "shared/evil", "../victim", "shared/evil/dir/notes.csv"},
+        {"middle folder", "shared/box/evil", "../../victim", "shared/box/evil/dir/notes.csv"},
+        {"last folder", "shared/evil", "../victim/dir", "shared/evil/notes.csv"},
+        {"folder in the text of the user's own link", "shared/evil", "../victim/dir",
+         "shared/mine"},
+        {"folder after a dot-dot", "shared/evil", "../victim/dir",
+         "shared/box/../evil/./notes.csv"},
+    };
+    struct Owner {
+        const char* name;
+        uid_t uid;
+        bool followed;
+    };
+    const Owner owners[] = {{"the user's", me, true},
+                            {"the folder owner's", kAlice, true},
+                            {"a stranger's", kBob, false}};
+    const std::string old = SavedDataText(0);
+    int n = 0;
+    for (const Place& place : places) {
+        for (const Owner& owner : owners) {
+            SCOPED_TRACE(std::string(owner.name) + " link as the " + place.name);
+            const std::string base = File("folders" + std::to_string(n++)) + "/";
+            for (const char* folder : {"", "shared", "shared/box", "victim", "victim/dir"})
+                ASSERT_EQ(::mkdir((base + folder).c_str(), 0755), 0) << folder;
+            const std::string victimFile = base + "victim/dir/notes.csv";
+            ASSERT_EQ(WriteBytes(victimFile, old), 1);
+            ASSERT_EQ(::symlink(place.linkTo, (base + place.linkAt).c_str()), 0);
+            ASSERT_EQ(::lchown((base + place.linkAt).c_str(), owner.uid, owner.uid), 0);
+            ASSERT_EQ(::symlink("evil/notes.csv", (base + "shared/mine").c_str()), 0);
+            for (const char* folder : {"shared", "shared/box"}) {
+                ASSERT_EQ(::chmod((base + folder).c_str(), 01777), 0);
+                ASSERT_EQ(::chown((base + folder).c_str(), kAlice, kAlice), 0);
+            }
+
+            const int saved = doc->SaveDataFile(base + place.saveTo);
+            EXPECT_EQ(saved, owner.followed ? 1 : 0);
+            EXPECT_EQ(doc->GetSaveError(), owner.followed ? 0 : EACCES);
+            EXPECT_EQ(ReadBytes(victimFile), owner.followed ? SavedDataText(1) : old);
+            EXPECT_EQ(EntriesIn(base + "victim/dir"), 1);
+            EXPECT_EQ(EntriesIn(base + "shared") + EntriesIn(base + "shared/box"), 3)
+                << "box, mine, evil and no temporary file";
+        }
+    }
+}
+
+// A link in a folder that is not sticky, or that only its owner may write, is followed as a
+// folder as well, whoever made it.
+TEST_F(SaveFaultTest, FolderLinksOutsideSharedFoldersAreFollowed) {
+    auto doc = LoadedDoc();
+    if (::geteuid() != 0) {
+        std::printf("skipped without root: links of other users\n");
+        return;
+    }
+    const mode_t modes[] = {0777, 01755, 0755};
+    int n = 0;
+    for (mode_t mode : modes) {
+        SCOPED_TRACE(mode);
+        const std::string base = File("plain" + std::to_string(n++)) + "/";
+        for (const char* folder : {"", "shared", "victim"})
+            ASSERT_EQ(::mkdir((base + folder).c_str(), 0755), 0);
+        ASSERT_EQ(::symlink("../victim", (base + "shared/link").c_str()), 0);
+        ASSERT_EQ(::lchown((base + "shared/link").c_str(), kBob, kBob), 0);
+        ASSERT_EQ(::chmod((base + "shared").c_str(), mode), 0);
+        ASSERT_EQ(::chown((base + "shared").c_str(), kAlice, kAlice), 0);
+        EXPECT_EQ(doc->SaveDataFile(base + "shared/link/notes.csv"), 1);
+        EXPECT_EQ(ReadBytes(base + "victim/notes.csv"), SavedDataText(1));
+    }
+}
+
 // A target name up to the file-name limit of 255 bytes is saved (the temporary name is
 // shortened), with an unnamed temporary file and with a named one; 256 bytes is no name.
 TEST_F(SaveFaultTest, LongNamesAreSaved) {
