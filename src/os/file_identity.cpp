@@ -28,22 +28,21 @@ std::string Resolved(const std::string& folder) {
     return text;
 }
 
+// Links are followed as the writer follows them, so a link it would refuse leads to no file
+// here either.
 Identity IdentityOf(const std::string& path) {
     Identity id;
-    if (path.empty())
+    std::string target;
+    if (path.empty() || ResolveWriteTarget(path, target) != 0)
         return id;
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0) {
+    if (::lstat(target.c_str(), &st) == 0) {
         id.exists = id.known = true;
         id.dev = st.st_dev;
         id.ino = st.st_ino;
         return id;
     }
-    // A file still to come: the name a write would create, dangling links followed as the
-    // writer follows them.
-    std::string target;
-    if (ResolveWriteTarget(path, target) != 0)
-        return id;
+    // A file still to come: the name a write would create.
     const std::string folder = FolderOfPath(target);
     const std::string name = target.substr(folder.size());
     const std::string real = Resolved(folder);

@@ -17,8 +17,6 @@ struct WindowEntryPoints {
     int (*runWindow)(int argc, char** argv, const ProgramOptions& options);
     int (*runDirectPrint)(const ProgramOptions& options);
 };
-// The window module's file: beside the program, or where an installed tree keeps it.
-std::string WindowModulePath();
 // The entry points of the window half, or null (with the module's file and the loader's reason
 // in error) when it cannot be loaded.
 const WindowEntryPoints* LoadWindowHalf(std::string& error);

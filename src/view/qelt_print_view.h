@@ -62,6 +62,10 @@ private:
     void TakeDocumentData();
     // Tells the user that the save to path failed, and why.
     void ReportFailedSave(const std::string& path);
+    // 1, after a box that says so, when a save to path would write over a file that the
+    // program itself reads: the QELT output file, the settings file, the program or its window
+    // module.
+    int RefuseOwnFile(const std::string& path);
 
 protected:
     DisplayRecord m_record;

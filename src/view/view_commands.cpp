@@ -1,4 +1,6 @@
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/resource_ids.h"
 #include "dialogs/annotation_dlg.h"
@@ -6,6 +8,9 @@
 #include "framework/frame_wnd.h"
 #include "framework/ui.h"
 #include "framework/win_app.h"
+#include "os/cmdline.h"
+#include "os/file_identity.h"
+#include "os/program_files.h"
 #include "view/qelt_print_view.h"
 
 namespace {
@@ -17,6 +22,8 @@ const unsigned kSaveAsFlags = OFN_FILEMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_HIDE
 
 const char kSameAsQeltText[] = "QELT の出力ファイルと同じ名称が指定されています";
 const char kSameAsQeltCaption[] = "警告！！（ファイル名称）";
+const char kSameAsSettingsText[] = "設定ファイルと同じファイルが指定されています";
+const char kSameAsProgramText[] = "プログラムのファイルと同じファイルが指定されています";
 const char kSaveFailedText[] = "保存できませんでした: ";
 const char kSaveFailedCaption[] = "警告！！（ファイル保存）";
 
@@ -110,6 +117,9 @@ void CQeltPrintView::OnSaveDataFile() {
         OnSaveDataFileAs();
         return;
     }
+    // The file opened may be the unit's output file, or any file the program reads.
+    if (RefuseOwnFile(m_record.fileName))
+        return;
     GetDocument()->TakeRecord(m_record);
     const int saved = GetDocument()->SaveDataFile(m_record.fileName);
     Invalidate(1);
@@ -123,12 +133,8 @@ void CQeltPrintView::OnSaveDataFileAs() {
     if (!host || !host->ChooseFile(0, kDataFileFilter, kDataFileExt, m_record.workDir,
                                    m_record.fileName, kSaveAsFlags, path))
         return;
-    // The unit's output file is never overwritten by a saved data file; the names are compared
-    // as they stand, so another spelling of the same file is not caught.
-    if (path == m_record.dataPath) {
-        host->MessageBox(kSameAsQeltText, kSameAsQeltCaption, MB_OKCANCEL | MB_ICONWARNING);
+    if (RefuseOwnFile(path))
         return;
-    }
     GetDocument()->TakeRecord(m_record);
     const int saved = GetDocument()->SaveDataFile(path);
     // The record names the new file either way, so the next save tries it again.
@@ -136,6 +142,34 @@ void CQeltPrintView::OnSaveDataFileAs() {
     Invalidate(1);
     if (!saved)
         ReportFailedSave(path);
+}
+
+// Files are compared as the files a write would reach, whatever the spelling of their paths
+// or the links on the way: a saved measurement in the unit's output file would be lost at its
+// next measurement, one in the settings file at the end of the run, and one in the program's
+// own files would keep it from starting.
+int CQeltPrintView::RefuseOwnFile(const std::string& path) {
+    const std::vector<std::string> args = SplitCommandLine(GetProcessCommandLine());
+    const std::string program = args.empty() ? std::string() : args[0];
+    const struct {
+        std::string file;
+        const char* text;
+        unsigned type;
+    } guarded[] = {
+        {m_record.dataPath, kSameAsQeltText, MB_OKCANCEL | MB_ICONWARNING},
+        {GetDocument()->GetIniPath(), kSameAsSettingsText, MB_OK | MB_ICONWARNING},
+        {program, kSameAsProgramText, MB_OK | MB_ICONWARNING},
+        {WindowModulePathOf(program), kSameAsProgramText, MB_OK | MB_ICONWARNING},
+    };
+    for (const auto& g : guarded) {
+        if (!IsSameFile(path, g.file))
+            continue;
+        // Whichever button is pressed, nothing is saved.
+        if (UiHost* host = GetUiHost())
+            host->MessageBox(g.text, kSameAsQeltCaption, g.type);
+        return 1;
+    }
+    return 0;
 }
 
 // A user who closes the program believing the measurement filed would lose it.

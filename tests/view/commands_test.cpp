@@ -231,34 +231,63 @@ TEST_F(CommandTest, SaveSaveAsAndAnnotationNeedValidDataTheOthersAreAlwaysThere)
     }
 }
 
-TEST_F(CommandTest, SaveAsRefusesTheQeltOutputFileOnlyWhenTheNameIsTheSameByteForByte) {
+// Save As refuses every spelling of a file that the program reads itself, with the box that
+// names it, and saves nothing whichever button is pressed; any other file is saved.
+TEST_F(CommandTest, SaveAsRefusesTheProgramsOwnFilesWhateverTheSpelling) {
+    const char kSettingsText[] = "設定ファイルと同じファイルが指定されています";
+    const char kProgramText[] = "プログラムのファイルと同じファイルが指定されています";
     struct Row {
         const char* name;
         std::string chosen;
         int answer;
-        bool refused;
+        const char* text;  // the refusal's box, or none
+        unsigned type;
     };
+    const std::string dir = m_dir.Path();
     const std::string upper = m_dir.File("QELT_DATA.csv");
+    const std::string ini = m_dir.File("qeltprint.ini");
+    const std::string program = m_dir.File("qeltprint");
+    const std::string module = m_dir.File("qeltprint-window.so");
     const Row rows[] = {
-        {"same name, OK", DataPath(), IDOK, true},
-        {"same name, Cancel", DataPath(), IDCANCEL, true},
-        {"other case", upper, IDOK, false},
-        {"with ./", m_dir.Path() + "./qelt_data.csv", IDOK, false},
+        {"same name, OK", DataPath(), IDOK, kGuardText, 0x31},
+        {"same name, Cancel", DataPath(), IDCANCEL, kGuardText, 0x31},
+        {"with ./", dir + "./qelt_data.csv", IDOK, kGuardText, 0x31},
+        {"with //", dir + "/qelt_data.csv", IDOK, kGuardText, 0x31},
+        {"through sub/..", WorkDir() + "../qelt_data.csv", IDOK, kGuardText, 0x31},
+        {"a link to it", m_dir.File("link.csv"), IDOK, kGuardText, 0x31},
+        {"a link to its folder", m_dir.File("folder/qelt_data.csv"), IDOK, kGuardText, 0x31},
+        {"a hard link to it", m_dir.File("hard.csv"), IDCANCEL, kGuardText, 0x31},
+        {"the settings file", ini, IDOK, kSettingsText, 0x30},
+        {"the settings file through sub/..", WorkDir() + "../qeltprint.ini", IDOK, kSettingsText,
+         0x30},
+        {"the program file", program, IDOK, kProgramText, 0x30},
+        {"the window module", WorkDir() + "../qeltprint-window.so", IDOK, kProgramText, 0x30},
+        {"other case", upper, IDOK, nullptr, 0},
+        {"another file", WorkDir() + "day.csv", IDOK, nullptr, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         StartWithData();
-        const std::string before = CrLf(QeltLines(5));
+        ASSERT_EQ(::symlink("qelt_data.csv", m_dir.File("link.csv").c_str()), 0);
+        ASSERT_EQ(::symlink(".", m_dir.File("folder").c_str()), 0);
+        ASSERT_EQ(::link(DataPath().c_str(), m_dir.File("hard.csv").c_str()), 0);
+        ASSERT_EQ(WriteBytes(program, "the program"), 1);
+        ASSERT_EQ(WriteBytes(module, "the module"), 1);
+        const std::string before = CrLf(QeltLines(5)), settings = ReadBytes(ini);
         View().Record().comment1 = "edited";
         m_host.messageAnswer = row.answer;
         Choose(row.chosen);
         Command(ID_SAVE_DATA_FILE_AS);
-        if (row.refused) {
-            ASSERT_EQ(m_host.messages.size(), 1u);
-            EXPECT_EQ(m_host.messages[0].text, kGuardText);
+        EXPECT_EQ(ReadBytes(DataPath()), before);
+        EXPECT_EQ(ReadBytes(ini), settings);
+        EXPECT_EQ(ReadBytes(program), "the program");
+        EXPECT_EQ(ReadBytes(module), "the module");
+        if (row.text) {
+            EXPECT_EQ(m_host.messages.size(), 1u);
+            m_host.messages.resize(1);
+            EXPECT_EQ(m_host.messages[0].text, row.text);
             EXPECT_EQ(m_host.messages[0].caption, kGuardCaption);
-            EXPECT_EQ(m_host.messages[0].type, 0x31u);
-            EXPECT_EQ(ReadBytes(DataPath()), before);
+            EXPECT_EQ(m_host.messages[0].type, row.type);
             EXPECT_EQ(Doc().Current().comment1, "") << "nothing handed to the document";
             EXPECT_EQ(View().Record().hasFileName, 0);
             EXPECT_EQ(Logged("invalidate"), 0);
@@ -268,7 +297,57 @@ TEST_F(CommandTest, SaveAsRefusesTheQeltOutputFileOnlyWhenTheNameIsTheSameByteFo
             EXPECT_EQ(View().Record().fileName, row.chosen);
         }
         m_app.reset();
-        std::remove(upper.c_str());
+        for (const std::string& made :
+             {upper, m_dir.File("link.csv"), m_dir.File("folder"), m_dir.File("hard.csv"), program,
+              module, WorkDir() + "day.csv"})
+            std::remove(made.c_str());
+        m_host.messages.clear();
+    }
+}
+
+// Save after the unit's output file or a file of the program was opened under its own name
+// refuses it as Save As does, so a measurement imported that way is never written back over it.
+TEST_F(CommandTest, SaveRefusesTheProgramsOwnFilesAfterTheyWereOpened) {
+    struct Row {
+        const char* name;
+        std::string opened;
+        const char* text;  // the refusal's box, or none
+    };
+    const Row rows[] = {
+        {"the QELT output file", DataPath(), kGuardText},
+        {"the QELT output file through a link", m_dir.File("link.csv"), kGuardText},
+        {"the program file holding a measurement", m_dir.File("qeltprint"),
+         "プログラムのファイルと同じファイルが指定されています"},
+        {"a saved data file", WorkDir() + "day.csv", nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StartWithData();
+        ASSERT_EQ(::symlink("qelt_data.csv", m_dir.File("link.csv").c_str()), 0);
+        const std::string before = CrLf(QeltLines(5));
+        ASSERT_EQ(WriteBytes(m_dir.File("qeltprint"), before), 1);
+        ASSERT_EQ(WriteBytes(WorkDir() + "day.csv", before), 1);
+        Choose(row.opened);
+        Command(ID_OPEN_DATA_FILE);
+        ASSERT_EQ(View().Record().hasFileName, 1);
+        View().Record().comment1 = "edited";
+        m_host.log.clear();
+        Command(ID_SAVE_DATA_FILE);
+        if (row.text) {
+            EXPECT_EQ(m_host.messages.size(), 1u);
+            m_host.messages.resize(1);
+            EXPECT_EQ(m_host.messages[0].text, row.text);
+            EXPECT_EQ(m_host.messages[0].caption, kGuardCaption);
+            EXPECT_EQ(ReadBytes(row.opened), before);
+            EXPECT_EQ(Doc().Current().comment1, "") << "nothing handed to the document";
+            EXPECT_EQ(Logged("invalidate"), 0);
+        } else {
+            EXPECT_TRUE(m_host.messages.empty());
+            EXPECT_EQ(ReadBytes(row.opened), SavedFile(QeltLines(5), kNow, "edited", "", ""));
+        }
+        m_app.reset();
+        for (const char* made : {"link.csv", "qeltprint"}) std::remove(m_dir.File(made).c_str());
+        std::remove((WorkDir() + "day.csv").c_str());
         m_host.messages.clear();
     }
 }
