@@ -121,6 +121,7 @@ int CQeltPrintDoc::ImportDataFile(const std::string& path) {
     }
     file.Close();
     SetSavedComments();
+    KeepForLastWords();
     return 1;
 }
 
@@ -147,6 +148,7 @@ int CQeltPrintDoc::SaveDataFile(const std::string& path) {
     m_current.fileName = path;
     TakeWorkingFolder(m_current, path);
     m_current.hasFileName = 1;
+    KeepForLastWords();
 
     CTextFile file;
     int ok = file.Open(path, CTextFile::modeWrite);
@@ -181,5 +183,6 @@ int CQeltPrintDoc::OnNewDocument() {
     m_current.comment2.clear();
     m_current.comment3.clear();
     SetSavedComments();
+    KeepForLastWords();
     return 1;
 }

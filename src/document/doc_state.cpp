@@ -4,6 +4,7 @@
 #include "framework/ui.h"
 #include "os/cmdline.h"
 #include "os/settings_place.h"
+#include "os/termination_watchdog.h"
 
 namespace {
 
@@ -31,11 +32,15 @@ CQeltPrintDoc::CQeltPrintDoc()
     m_defaultDir = place.defaultFolder;
     m_settingsInUserConfig = place.userConfig;
     LoadSettings();
+    KeepForLastWords();
+    m_lastWordsSlot = AddLastWords(&CQeltPrintDoc::WriteSettingsAsLastWords, this);
 }
 
 CQeltPrintDoc::~CQeltPrintDoc() {
+    // Waits for the watchdog's own write, should it have begun.
+    RemoveLastWords(m_lastWordsSlot);
     // First, while the record is still whole.
-    if (!m_saveSettingsOnClose)
+    if (!m_saveSettingsOnClose || m_settingsWritten.exchange(true))
         return;
     SaveSettings();
     // The values of this run are lost: the user is told which file and why, where there is a
@@ -54,6 +59,21 @@ void CQeltPrintDoc::CopyCurrentRecord(DisplayRecord& out) const {
 void CQeltPrintDoc::TakeRecord(DisplayRecord record) {
     m_current = record;
     NoteTypedComments(m_current);
+    KeepForLastWords();
+}
+
+void CQeltPrintDoc::KeepForLastWords() {
+    std::lock_guard<std::mutex> lock(m_lastWordsLock);
+    m_lastWordsRecord = m_current;
+}
+
+// The main thread may be anywhere, so only the copy is read, under its own lock.
+void CQeltPrintDoc::WriteSettingsAsLastWords(void* context) {
+    CQeltPrintDoc& doc = *static_cast<CQeltPrintDoc*>(context);
+    if (!doc.m_saveSettingsOnClose || doc.m_settingsWritten.exchange(true))
+        return;
+    std::lock_guard<std::mutex> lock(doc.m_lastWordsLock);
+    doc.WriteSettings(doc.m_lastWordsRecord);
 }
 
 void CQeltPrintDoc::GetDateText(std::string& out) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <mutex>
 #include <string>
 
 #include "document/display_record.h"
@@ -74,6 +76,10 @@ public:
     int m_saveSettingsOnClose = 1;
     // Why the last SaveSettings wrote no file (an errno value), or 0.
     int GetSettingsSaveError() const { return m_settingsSaveError; }
+    // A run ended by the termination watchdog (os/termination_watchdog.h) gets its settings
+    // from the watchdog's thread, as the record stood after the document's last operation;
+    // whichever comes first, that or the close, writes them, and only once.
+    static void WriteSettingsAsLastWords(void* doc);
 
     void Serialize(CArchive& ar) override;
 
@@ -98,6 +104,9 @@ public:
 private:
     // The current record's comments are what the user has now, and nothing of them is unsaved.
     void SetSavedComments();
+    void WriteSettings(const DisplayRecord& record);
+    // The record for the watchdog, copied after every operation that changes it.
+    void KeepForLastWords();
 
     std::string m_lines[kLineSlots];
     std::string m_dateText;
@@ -115,4 +124,8 @@ private:
     int m_saveError = 0;
     std::string m_savedComments[3];  // as the last import, open or successful save left them
     std::string m_typedComments[3];  // as the view holds them
+    std::mutex m_lastWordsLock;
+    DisplayRecord m_lastWordsRecord;  // under m_lastWordsLock
+    std::atomic<bool> m_settingsWritten{false};
+    int m_lastWordsSlot = -1;
 };

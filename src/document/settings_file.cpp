@@ -98,6 +98,10 @@ void CQeltPrintDoc::LoadSettings() {
 }
 
 void CQeltPrintDoc::SaveSettings() {
+    WriteSettings(m_current);
+}
+
+void CQeltPrintDoc::WriteSettings(const DisplayRecord& record) {
     m_settingsSaveError = 0;
     if (m_iniPath.empty())
         return;
@@ -114,12 +118,12 @@ void CQeltPrintDoc::SaveSettings() {
     // A failed write leaves the old file in place: Close then replaces nothing.
     bool ok = file.WriteLine(kSettingsHeader) >= 1;
     for (int i = 0; ok && i < 5; ++i) {
-        ok = file.WriteInt(static_cast<int>(m_current.colors[i])) >= 1;
-        ok = ok && file.WriteInt(m_current.widths[i]) >= 1;
+        ok = file.WriteInt(static_cast<int>(record.colors[i])) >= 1;
+        ok = ok && file.WriteInt(record.widths[i]) >= 1;
     }
     // A text goes in only up to a byte that would end or stop its line: whatever reached the
     // record, the file keeps its 14 lines and the next start reads every other setting.
-    const std::string* const texts[] = {&m_current.dataPath, &m_current.title, &m_current.workDir};
+    const std::string* const texts[] = {&record.dataPath, &record.title, &record.workDir};
     for (const std::string* text : texts) ok = ok && file.WriteLine(FirstLine(*text)) >= 0;
     const int closed = file.Close();
     if (!closed || !ok)

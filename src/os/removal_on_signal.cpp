@@ -49,10 +49,7 @@ void RemoveHeldAndEnd(int sig, siginfo_t* info, void* context) {
         g_heldOff = sig;
         return;
     }
-    for (Slot& slot : g_slots) {
-        if (slot.used)
-            ::unlink(slot.path);
-    }
+    RemoveHeldFiles();
     // The default action, once this handler returns and the signal is unblocked.
     ::signal(sig, SIG_DFL);
     ::raise(sig);
@@ -132,6 +129,17 @@ void ReleaseRemoval(int slot) {
     g_slots[slot].used = 0;
     --g_held;
     UpdateHandler();
+}
+
+void RemoveHeldFiles() {
+    for (Slot& slot : g_slots) {
+        if (slot.used)
+            ::unlink(slot.path);
+    }
+}
+
+bool TerminationHeldOff() {
+    return g_blocks.load() > 0;
 }
 
 void IgnoreFileSizeSignal() {

@@ -27,6 +27,11 @@ int HoldForRemoval(const std::string& path);
 // Lets the slot go; the file itself is left as it is.
 void ReleaseRemoval(int slot);
 
+// Removes every held name now (async-signal-safe), for a run that ends by other means.
+void RemoveHeldFiles();
+// True while a TerminationBlock is in force in some thread.
+bool TerminationHeldOff();
+
 // Makes a file-size limit a failed write (EFBIG) instead of a killed process: SIGXFSZ is
 // ignored unless the process has a handler of its own for it.
 void IgnoreFileSizeSignal();

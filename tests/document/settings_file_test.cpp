@@ -331,6 +331,38 @@ TEST_F(SettingsTest, SettingsFileThatIsAFolderIsLeftAlone) {
     EXPECT_TRUE(found);
 }
 
+// The watchdog's last words write the settings as the record stood after the document's last
+// operation, once: the close that comes after them writes nothing more, and a document that
+// must leave the settings file alone (an export's) writes none.
+TEST_F(DocTest, SettingsAsLastWordsAreWrittenOnceAndOnlyWhereTheCloseWouldWriteThem) {
+    struct Row {
+        const char* name;
+        int saveOnClose;
+        bool written;
+    };
+    const Row rows[] = {{"a window run's document", 1, true}, {"an export's document", 0, false}};
+    const std::string old = CrLfLines(SettingsLines(Stored()));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(WriteBytes(IniPath(), old), 1);
+        DisplayRecord edited = DistinctRecord();
+        {
+            CQeltPrintDoc doc;
+            doc.m_saveSettingsOnClose = row.saveOnClose;
+            doc.TakeRecord(edited);
+            CQeltPrintDoc::WriteSettingsAsLastWords(&doc);
+            EXPECT_EQ(ReadBytes(IniPath()), row.written ? CrLfLines(SettingsLines(edited)) : old);
+            ASSERT_EQ(WriteBytes(IniPath(), "changed since\r\n"), 1);
+            edited.title = "later";
+            doc.TakeRecord(edited);
+            CQeltPrintDoc::WriteSettingsAsLastWords(&doc);
+            EXPECT_EQ(ReadBytes(IniPath()), "changed since\r\n") << "last words come once";
+        }
+        EXPECT_EQ(ReadBytes(IniPath()), "changed since\r\n")
+            << "the close writes nothing after the last words";
+    }
+}
+
 }  // namespace
 
 namespace {

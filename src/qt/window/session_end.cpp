@@ -13,6 +13,7 @@
 #include <cerrno>
 
 #include "framework/win_app.h"
+#include "os/termination_watchdog.h"
 #include "qt/window/qt_frame_window.h"
 
 namespace {
@@ -32,11 +33,15 @@ void OnSignal(int signo) {
     if (g_pipe[1] >= 0 && ::write(g_pipe[1], &byte, 1) < 0) {
         // A full pipe holds a request already.
     }
+    // Should the loop never get the byte, the run ends all the same.
+    NoteTerminationRequest(signo);
     errno = saved;
 }
 
 // How long a step waits before it looks again whether the dialogs it cancelled are gone.
 const int kStepMs = 10;
+// How long the orderly end may take before the watchdog ends the run.
+const int kGraceMs = 3000;
 
 }  // namespace
 
@@ -65,11 +70,14 @@ SessionEnd::SessionEnd() {
             g_installed[i] = ::sigaction(kSignals[i], &action, &g_previous[i]) == 0;
         }
     }
+    ArmTerminationWatchdog(kGraceMs);
     // The session manager's "die" reaches the application as a quit event.
     qApp->installEventFilter(this);
 }
 
 SessionEnd::~SessionEnd() {
+    // The loop is over: the run has ended in order.
+    DisarmTerminationWatchdog();
     qApp->removeEventFilter(this);
     for (int i = 0; i < kSignalCount; ++i)
         if (g_installed[i]) {
