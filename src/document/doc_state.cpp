@@ -3,6 +3,7 @@
 #include "document/qelt_print_doc.h"
 #include "framework/ui.h"
 #include "os/cmdline.h"
+#include "os/file.h"
 #include "os/settings_place.h"
 #include "os/termination_watchdog.h"
 
@@ -48,7 +49,7 @@ CQeltPrintDoc::~CQeltPrintDoc() {
     UiHost* host = GetUiHost();
     if (m_settingsSaveError && host)
         host->MessageBox(
-            kSettingsNotSavedText + m_iniPath + " (" + std::strerror(m_settingsSaveError) + ")",
+            kSettingsNotSavedText + m_iniPath + " (" + FileErrorText(m_settingsSaveError) + ")",
             kSettingsNotSavedCaption, MB_OK | MB_ICONWARNING);
 }
 

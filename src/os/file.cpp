@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "os/file_faults.h"
 
@@ -158,4 +159,10 @@ void ClearFileFaults() {
 
 int FileOpCount(FileOp op) {
     return g_faults.attempts[static_cast<int>(op)];
+}
+
+std::string FileErrorText(int error) {
+    if (error == kNotRegularFile)
+        return "not a regular file";
+    return std::strerror(error);
 }

@@ -43,6 +43,13 @@ int ReadFileHead(const std::string& path, std::size_t maxBytes, FileImage& image
 char* AllocateFileBlock(std::size_t n);
 void FreeFileBlock(char* block);
 
+// The error of a write whose target is no regular file (a FIFO, a device, a socket), which no
+// errno value names; it lies beyond them all.
+constexpr int kNotRegularFile = 0x10000;
+// What an error of this layer means, for a message: the system's text for an errno value, or
+// "not a regular file".
+std::string FileErrorText(int error);
+
 // The file that a write to path writes, which need not exist yet: the links of path followed to
 // the end of their chain as AtomicFileWriter follows them (see there). 0, or an errno value.
 int ResolveWriteTarget(const std::string& path, std::string& target);
@@ -88,7 +95,8 @@ public:
     bool WritesInPlace() const { return m_kind == Kind::kInPlace; }
 
     // The errno value of the first failure since Create (never 0 after a failure), or 0. A link
-    // refused in a shared folder is EACCES, as the kernel's own rule answers.
+    // refused in a shared folder is EACCES, as the kernel's own rule answers; a target that is
+    // no regular file is kNotRegularFile.
     int GetError() const { return m_error; }
 
 private:

@@ -220,9 +220,10 @@ int OpenTargetInPlace(const std::string& path) {
     if (fd < 0)
         return -1;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int error = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : kNotRegularFile;
+    if (error) {
         ::close(fd);
-        errno = EINVAL;
+        errno = error;
         return -1;
     }
     return fd;
@@ -284,7 +285,7 @@ int AtomicFileWriter::Create(const std::string& path) {
         if (S_ISDIR(st.st_mode))
             return Fail(EISDIR);
         if (!S_ISREG(st.st_mode))
-            return Fail(EINVAL);
+            return Fail(kNotRegularFile);
         // The rename would replace even a read-only file; a file its owner made read-only
         // (to keep its settings, say) is refused as it would be without the temporary file.
         if ((st.st_mode & 0222) == 0)

@@ -102,7 +102,7 @@ std::unique_ptr<Measurement> Import(const Input& input, ProgressLine& progress) 
 std::string WriteFailure(const std::string& path, int error) {
     if (IsPathTooLong(path))
         return "the name is too long";
-    return std::string("cannot be written: ") + std::strerror(error);
+    return std::string("cannot be written: ") + FileErrorText(error);
 }
 
 int Refuse(const std::string& why) {

@@ -9,6 +9,7 @@
 #include "framework/ui.h"
 #include "framework/win_app.h"
 #include "os/cmdline.h"
+#include "os/file.h"
 #include "os/file_identity.h"
 #include "os/program_files.h"
 #include "view/qelt_print_view.h"
@@ -176,7 +177,7 @@ int CQeltPrintView::RefuseOwnFile(const std::string& path) {
 void CQeltPrintView::ReportFailedSave(const std::string& path) {
     if (UiHost* host = GetUiHost())
         host->MessageBox(
-            kSaveFailedText + path + " (" + std::strerror(GetDocument()->GetSaveError()) + ")",
+            kSaveFailedText + path + " (" + FileErrorText(GetDocument()->GetSaveError()) + ")",
             kSaveFailedCaption, MB_OK | MB_ICONWARNING);
 }
 

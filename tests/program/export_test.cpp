@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -485,6 +486,21 @@ TEST_F(ExportTest, APlantedFolderLinkLeadsNoPictureIntoAnotherUsersFolder) {
             EXPECT_EQ(picture, "the victim's picture");
             EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;
         }
+    }
+}
+
+// A picture onto a FIFO or a device is refused at once, and the line says why.
+TEST_F(ExportTest, PictureOntoAFifoOrADeviceIsNoRegularFile) {
+    WriteData(m_dir.File("m.csv"));
+    ASSERT_EQ(::mkfifo(m_dir.File("pipe.png").c_str(), 0600), 0);
+    const std::string device = m_dir.File("null.png");
+    ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+    for (const std::string& out : {m_dir.File("pipe.png"), device}) {
+        SCOPED_TRACE(out);
+        const Outcome r = Run({"--export", out, m_dir.File("m.csv")});
+        EXPECT_EQ(r.status, 3);
+        EXPECT_NE(r.err.find(out + ": cannot be written: not a regular file"), std::string::npos)
+            << r.err;
     }
 }
 

@@ -536,6 +536,39 @@ TEST_F(CommandTest, FailedSaveSaysWhyKeepsTheOldFileAndStillTakesTheNewName) {
     }
 }
 
+// A save onto a FIFO or a device is refused at once, and the box says why in words, not as an
+// invalid argument; what stands there stays what it was.
+TEST_F(CommandTest, SaveOntoAFifoOrADeviceSaysItIsNoRegularFile) {
+    struct Row {
+        const char* name;
+        std::string path;
+        bool makeFifo;
+        mode_t kind;
+    };
+    const Row rows[] = {
+        {"a FIFO", m_dir.File("pipe.csv"), true, S_IFIFO},
+        {"a device", "/dev/null", false, S_IFCHR},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StartWithData();
+        if (row.makeFifo) {
+            ASSERT_EQ(::mkfifo(row.path.c_str(), 0600), 0);
+        }
+        Choose(row.path);
+        Command(ID_SAVE_DATA_FILE_AS);
+        EXPECT_EQ(m_host.messages.size(), 1u);
+        m_host.messages.resize(1);
+        EXPECT_EQ(m_host.messages[0].text,
+                  "保存できませんでした: " + row.path + " (not a regular file)");
+        struct stat st;
+        ASSERT_EQ(::lstat(row.path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, row.kind);
+        m_app.reset();
+        m_host.messages.clear();
+    }
+}
+
 TEST_F(CommandTest, AnnotationEditsTheViewsTitleAndCommentsOnlyOnOk) {
     StartWithData();
     View().Record().title = "Run";
