@@ -1,8 +1,10 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -72,29 +74,51 @@ TEST_F(WindowModuleTest, ModuleBesideTheProgramOrInTheInstalledLibraryFolder) {
     EXPECT_NE(installed.err.find("qeltprint/qeltprint-window.so"), std::string::npos);
 }
 
+// A shared library that this test has loaded (Qt Core), and that holds no window half.
+std::string LibraryOfThisTest() {
+    Dl_info info;
+    if (::dladdr(reinterpret_cast<void*>(&qVersion), &info) == 0 || !info.dli_fname)
+        return std::string();
+    return info.dli_fname;
+}
+
 TEST_F(WindowModuleTest, ModuleThatCannotBeLoadedIsNamedWithTheLoadersReason) {
+    enum Kind { kBytes, kNone, kOtherLibrary, kFifo, kFolder };
     struct Case {
         const char* name;
-        const char* module;  // the bytes of qeltprint-window.so, or null for none
+        Kind kind;
+        const char* module;  // the bytes of qeltprint-window.so
         const char* reason;
     };
     const Case cases[] = {
-        {"missing", nullptr, "No such file or directory"},
-        {"not a module",
+        {"missing", kNone, nullptr, "No such file or directory"},
+        {"not a module", kBytes,
          "This is a text file that stands where the window module should be, long enough to be "
          "read as far as its header.\n",
          "invalid ELF header"},
-        {"empty", "", "file too short"},
+        {"empty", kBytes, "", "file too short"},
+        {"a library of another program", kOtherLibrary, nullptr,
+         "undefined symbol: QeltPrintWindowEntryPoints"},
+        {"a FIFO, never opened", kFifo, nullptr, "not a regular file"},
+        {"a folder", kFolder, nullptr, "Is a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         ASSERT_EQ(CopyProgramInto(folder.Path()), 1);
         const std::string module = folder.File("qeltprint-window.so");
-        if (c.module)
+        if (c.kind == kBytes) {
             ASSERT_EQ(WriteBytes(module, c.module), 1);
-        else
+        } else {
             ASSERT_EQ(::unlink(module.c_str()), 0);
+        }
+        if (c.kind == kOtherLibrary) {
+            ASSERT_EQ(::symlink(LibraryOfThisTest().c_str(), module.c_str()), 0);
+        } else if (c.kind == kFifo) {
+            ASSERT_EQ(::mkfifo(module.c_str(), 0600), 0);
+        } else if (c.kind == kFolder) {
+            ASSERT_EQ(::mkdir(module.c_str(), 0700), 0);
+        }
         for (const std::vector<std::string>& args :
              {std::vector<std::string>{},
               std::vector<std::string>{"--print", QELT_EXAMPLES "/qelt_data.csv"}}) {
@@ -106,6 +130,7 @@ TEST_F(WindowModuleTest, ModuleThatCannotBeLoadedIsNamedWithTheLoadersReason) {
             ASSERT_EQ(lines.size(), 1u) << r.err;
             EXPECT_EQ(lines[0].rfind("qeltprint: ", 0), 0u) << lines[0];
             EXPECT_NE(lines[0].find(module + ": "), std::string::npos) << lines[0];
+            EXPECT_EQ(lines[0].find(module), lines[0].rfind(module)) << "named once: " << lines[0];
             EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
         }
     }
