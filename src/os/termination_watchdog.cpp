@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 
 #include "os/removal_on_signal.h"
@@ -19,6 +20,8 @@ const int kSlots = 4;
 // How long a save that is putting its file in place may still take after the grace.
 const int kSaveWaitMs = 10000;
 const int kSaveStepMs = 20;
+// Enough for the writer's copy buffer and the settings file's lines.
+const std::size_t kStackBytes = 512 * 1024;
 
 // Bytes through the pipe: a signal number, or 0 when the run has ended in order.
 int g_pipe[2] = {-1, -1};
@@ -118,6 +121,8 @@ void Start() {
     pthread_attr_t attr;
     ::pthread_attr_init(&attr);
     ::pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    // A small stack of its own, so a run short of address space (ulimit -v) still gets one.
+    ::pthread_attr_setstacksize(&attr, kStackBytes);
     if (::pthread_create(&thread, &attr, Watch, nullptr) != 0) {
         ::close(g_pipe[0]);
         ::close(g_pipe[1]);
