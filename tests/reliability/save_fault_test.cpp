@@ -477,6 +477,42 @@ TEST_F(SaveFaultTest, FolderLinksOnTheWayAreFollowedAsTheKernelWould) {
     }
 }
 
+// The same rule for a user who is not root: in a sticky /tmp-like folder of root's, Bob's own
+// folder link and root's are followed when Bob saves, Alice's is not.
+TEST_F(SaveFaultTest, FolderLinksAreJudgedForTheUserWhoSaves) {
+    auto doc = LoadedDoc();
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "files of other users need root to be made";
+    ASSERT_EQ(::chmod(m_dir.Path().c_str(), 0755), 0);
+    struct Row {
+        const char* name;
+        uid_t linkOwner;
+        bool followed;
+    };
+    const Row rows[] = {{"Bob's own link", kBob, true},
+                        {"the folder owner's link", 0, true},
+                        {"Alice's link", kAlice, false}};
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string base = File("bob" + std::to_string(n++)) + "/";
+        for (const char* folder : {"", "shared", "victim"})
+            ASSERT_EQ(::mkdir((base + folder).c_str(), 0755), 0);
+        ASSERT_EQ(::chown((base + "victim").c_str(), kBob, kBob), 0);
+        const std::string victimFile = base + "victim/notes.csv";
+        ASSERT_EQ(WriteBytes(victimFile, "old"), 1);
+        ASSERT_EQ(::chown(victimFile.c_str(), kBob, kBob), 0);
+        ASSERT_EQ(::symlink("../victim", (base + "shared/evil").c_str()), 0);
+        ASSERT_EQ(::lchown((base + "shared/evil").c_str(), row.linkOwner, row.linkOwner), 0);
+        ASSERT_EQ(::chmod((base + "shared").c_str(), 01777), 0);
+        const int result = AsOtherUser(kBob, {kBob}, [&] {
+            return doc->SaveDataFile(base + "shared/evil/notes.csv") == 1 ? kDone : kSaveReported;
+        });
+        EXPECT_EQ(result, row.followed ? kDone : kSaveReported);
+        EXPECT_EQ(ReadBytes(victimFile), row.followed ? SavedDataText(1) : "old");
+    }
+}
+
 // A link in a folder that is not sticky, or that only its owner may write, is followed as a
 // folder as well, whoever made it.
 TEST_F(SaveFaultTest, FolderLinksOutsideSharedFoldersAreFollowed) {
