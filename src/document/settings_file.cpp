@@ -4,7 +4,6 @@
 #include "document/text_file.h"
 #include "os/cmdline.h"
 #include "os/settings_place.h"
-#include "text/edit_text.h"
 #include "text/text.h"
 
 namespace {
@@ -121,10 +120,12 @@ void CQeltPrintDoc::WriteSettings(const DisplayRecord& record) {
         ok = file.WriteInt(static_cast<int>(record.colors[i])) >= 1;
         ok = ok && file.WriteInt(record.widths[i]) >= 1;
     }
-    // A text goes in only up to a byte that would end or stop its line: whatever reached the
-    // record, the file keeps its 14 lines and the next start reads every other setting.
+    // A text goes in only up to a byte that would end or stop its line when read: whatever
+    // reached the record, the file keeps its 14 lines and the next start reads every other
+    // setting, while a text read from the file goes back as it was.
     const std::string* const texts[] = {&record.dataPath, &record.title, &record.workDir};
-    for (const std::string* text : texts) ok = ok && file.WriteLine(FirstLine(*text)) >= 0;
+    for (const std::string* text : texts)
+        ok = ok && file.WriteLine(text->substr(0, CTextFile::OneLineLength(*text))) >= 0;
     const int closed = file.Close();
     if (!closed || !ok)
         m_settingsSaveError = file.GetError() ? file.GetError() : EIO;

@@ -93,13 +93,16 @@ int CTextFile::Open(const std::string& path, int mode, int maxLines) {
 // ends with a bare CR or LF (as files edited elsewhere often do) keeps that line, and the scan
 // never looks past the image.
 int CTextFile::LineEndAt(int pos) const {
-    const unsigned char* data = reinterpret_cast<const unsigned char*>(m_image.Data());
+    return LineEndIn(reinterpret_cast<const unsigned char*>(m_image.Data()), pos, m_size);
+}
+
+int CTextFile::LineEndIn(const unsigned char* data, int pos, int size) {
     const unsigned char c = data[pos];
     if (c == kFf)
         return 1;
     if (c != kCr && c != kLf)
         return 0;
-    if (pos + 1 >= m_size)
+    if (pos + 1 >= size)
         return 1;
     const unsigned char next = data[pos + 1];
     if (c == kCr && next == kLf)
@@ -181,6 +184,18 @@ int CTextFile::WriteLine(const std::string& line) {
         m_pos = 0;
     }
     return n;
+}
+
+std::size_t CTextFile::OneLineLength(const std::string& line) {
+    // The stored bytes as they stand in the file, followed by the line end WriteLine adds.
+    std::string stored = line.substr(0, StoredLength(line));
+    const int n = static_cast<int>(stored.size());
+    stored += "\r\n";
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(stored.data());
+    for (int pos = 0; pos < n; ++pos)
+        if (data[pos] == kCtrlZ || LineEndIn(data, pos, n + 2) > 0)
+            return static_cast<std::size_t>(pos);
+    return static_cast<std::size_t>(n);
 }
 
 std::size_t CTextFile::StoredLength(const std::string& line) {

@@ -41,6 +41,9 @@ public:
     static std::size_t ReadLimitFor(int maxLines);
     // How many bytes of line WriteLine takes: up to a 0 byte, at most 256.
     static std::size_t StoredLength(const std::string& line);
+    // How many of those bytes read back as one line, the same bytes: up to where the reading
+    // rules would end the line (FF, a CR or LF they take for a line end) or stop (Ctrl-Z).
+    static std::size_t OneLineLength(const std::string& line);
 
     int GetMode() const { return m_mode; }
     // Why the last Open, WriteLine or Close of a written file failed, as an errno value; 0 when
@@ -51,6 +54,8 @@ public:
 private:
     int ScanLine();
     int LineEndAt(int pos) const;
+    // The line-end rule, for the size bytes at data.
+    static int LineEndIn(const unsigned char* data, int pos, int size);
     void ReleaseAll();
 
     int m_pos;

@@ -225,13 +225,22 @@ TEST_F(SettingsTest, SavedSettingsComeBackAtTheNextStart) {
 // Whatever reached the record, the file keeps its 14 lines: a text stops at the first byte that
 // would end or stop its line, and every other setting comes back at the next start.
 TEST_F(SettingsTest, ATextThatCannotBeOneLineKeepsTheFileWhole) {
+    // kept: how much of bad stays, the rest of the text with it; a lone CR or LF before a byte
+    // the reading rules take as part of the line reads back as it is and stays.
     struct Case {
         const char* name;
         std::string bad;
+        bool kept;
     };
     const Case cases[] = {
-        {"line_feed", "\nrest"}, {"carriage_return", "\rrest"}, {"crlf", "\r\nrest"},
-        {"form_feed", "\frest"}, {"ctrl_z", "\x1Arest"},        {"nul", std::string("\0rest", 5)},
+        {"line_feed", "\nrest", false},
+        {"carriage_return", "\rrest", false},
+        {"crlf", "\r\nrest", false},
+        {"form_feed", "\frest", false},
+        {"ctrl_z", "\x1Arest", false},
+        {"nul", std::string("\0rest", 5), false},
+        {"lone_cr_before_kana", "\r\xe3\x81\x82rest", true},
+        {"lone_lf_before_a_blank", "\n rest", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,9 +253,9 @@ TEST_F(SettingsTest, ATextThatCannotBeOneLineKeepsTheFileWhole) {
             doc.TakeRecord(r);
         }
         DisplayRecord expected = Stored();
-        expected.dataPath = "/srv/a";
-        expected.title = "t";
-        expected.workDir = "/w";
+        expected.dataPath = c.kept ? r.dataPath : "/srv/a";
+        expected.title = c.kept ? r.title : "t";
+        expected.workDir = c.kept ? r.workDir : "/w";
         EXPECT_EQ(ReadBytes(IniPath()), CrLfLines(SettingsLines(expected)));
         CQeltPrintDoc next;
         ExpectSameRecord(next.Current(), expected);
