@@ -168,11 +168,23 @@ int CQeltPrintDoc::SaveDataFile(const std::string& path) {
     return ok;
 }
 
+namespace {
+std::string g_newDataSource;
+}
+
+void CQeltPrintDoc::SetNewDataSource(const std::string& path) {
+    g_newDataSource = path;
+}
+
+std::string CQeltPrintDoc::NewDataPath() const {
+    return g_newDataSource.empty() ? m_current.dataPath : g_newDataSource;
+}
+
 int CQeltPrintDoc::OnNewDocument() {
     if (!CDocument::OnNewDocument())
         return 0;
     const std::string workDir = m_current.workDir;
-    ImportDataFile(m_current.dataPath);
+    ImportDataFile(NewDataPath());
     // The file at the data path is always new data: no file name, dated now, no comments, and
     // the working folder where it was.
     m_current.fileName.clear();

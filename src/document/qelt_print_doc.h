@@ -37,6 +37,11 @@ public:
     // Data files.
     // Imports the file at the data path as new data: no file name, dated now, no comments.
     int OnNewDocument() override;
+    // For the whole run, new data comes from path instead of the data path of the settings
+    // (a watched FILE); empty gives the settings' file back. The settings keep their own path.
+    static void SetNewDataSource(const std::string& path);
+    // The file that the next OnNewDocument reads.
+    std::string NewDataPath() const;
     // 1 when all 251 data lines were read; then the date line and up to three comments follow.
     int ImportDataFile(const std::string& path);
     // 1 only when the whole file replaced the one at path; the record names path either way.

@@ -82,6 +82,9 @@ public:
 
     // 1 when the target can be written, else 0.
     int Create(const std::string& path);
+    // As Create, for a file that must not be there yet: a file at path, or one that comes
+    // there before Commit, is never replaced; the failure is then EEXIST.
+    int CreateNew(const std::string& path);
     // 1 when all n bytes were taken, else 0 (the writer stays open; Commit will then fail).
     int Write(const char* data, std::size_t n);
     // Flush, sync and put the new content in place. 1 on success; 0 on any failure, after which
@@ -116,6 +119,7 @@ private:
     int m_removalSlot = -1;    // the temporary name's entry in the removal list
     bool m_failed = false;
     int m_error = 0;
+    bool m_noReplace = false;
 };
 
 // The longest temporary name for a file named name in a folder whose names have at most

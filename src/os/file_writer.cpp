@@ -1,6 +1,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <time.h>
@@ -233,6 +234,19 @@ bool RenameRefused(int error) {
     return error == EACCES || error == EPERM || error == EBUSY;
 }
 
+// A rename that fails with EEXIST rather than replace a file. Where the file system has no such
+// rename, a hard link does the same, and the temporary name then goes.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return -1;
+    ::unlink(from.c_str());
+    return 0;
+}
+
 }  // namespace
 
 std::string TemporaryNameStem(const std::string& name, long nameMax) {
@@ -260,9 +274,22 @@ int AtomicFileWriter::Fail(int error) {
     return 0;
 }
 
+int AtomicFileWriter::CreateNew(const std::string& path) {
+    if (IsOpen())
+        return Fail(EBUSY);
+    m_noReplace = true;
+    const int created = Create(path);
+    if (!created)
+        m_noReplace = false;
+    return created;
+}
+
 int AtomicFileWriter::Create(const std::string& path) {
     if (IsOpen())
         return Fail(EBUSY);
+    // Only CreateNew asks for a new file, and only for the write it starts.
+    const bool noReplace = m_noReplace;
+    m_noReplace = false;
     m_failed = false;
     m_error = 0;
     if (path.empty())
@@ -279,6 +306,8 @@ int AtomicFileWriter::Create(const std::string& path) {
     const bool exists = ::lstat(m_targetPath.c_str(), &st) == 0;
     if (!exists && errno != ENOENT)
         return Fail(errno);
+    if (exists && noReplace)
+        return Fail(EEXIST);
     if (exists) {
         if (S_ISLNK(st.st_mode))
             return Fail(ELOOP);
@@ -302,6 +331,7 @@ int AtomicFileWriter::Create(const std::string& path) {
         const int error = errno;
         return exists ? OpenInPlace() : Fail(error);
     }
+    m_noReplace = noReplace;
     if (exists) {
         struct stat mine;
         if (::fstat(m_fd, &mine) != 0 || ((mine.st_uid != st.st_uid || mine.st_gid != st.st_gid) &&
@@ -464,7 +494,13 @@ int AtomicFileWriter::Commit() {
     if (ok && m_kind == Kind::kUnnamed && !NameTemporary())
         ok = Fail(errno);
     bool renamed = false;
-    if (ok) {
+    if (ok && m_noReplace) {
+        // A file that came meanwhile keeps its place; nothing is copied over it either.
+        if (!FileFaulted(FileOp::Rename) && RenameNoReplace(m_tempPath, m_targetPath) == 0)
+            renamed = true;
+        else
+            ok = Fail(errno);
+    } else if (ok) {
         if (!FileFaulted(FileOp::Rename) && ::rename(m_tempPath.c_str(), m_targetPath.c_str()) == 0)
             renamed = true;
         else if (RenameRefused(errno))
@@ -502,6 +538,7 @@ void AtomicFileWriter::DropTemporary() {
         ::close(m_fd);
     m_fd = -1;
     m_kind = Kind::kClosed;
+    m_noReplace = false;
 }
 
 void AtomicFileWriter::Abort() {

@@ -14,6 +14,10 @@ std::string UsageText() {
            "       qeltprint --export FOLDER/ [--format pdf|png|svg] [--layout ...] [--] "
            "[FILE...]\n"
            "       qeltprint --print [--] [FILE]\n"
+           "       qeltprint --watch [-D] [FILE]\n"
+           "       qeltprint --watch --export FOLDER/ [--format pdf|png|svg] [--layout ...] "
+           "[--] [FILE]\n"
+           "       qeltprint --watch --print [--] [FILE]\n"
            "       qeltprint --help | --version\n"
            "\n"
            "Without options the main window opens on FILE, or on the configured QELT output\n"
@@ -27,6 +31,10 @@ std::string UsageText() {
            "named after it, in the --format given (png when none). A FILE that cannot be\n"
            "imported is named and skipped; the others are written.\n"
            "--print prints the page on the default printer without a dialog.\n"
+           "--watch takes each complete new measurement of FILE, or of the configured QELT\n"
+           "output file: the window imports it as new data once no dialog or preview is open,\n"
+           "--export writes it to FOLDER/<date>-<time>.<format> and names it on stdout,\n"
+           "--print prints it. The runs without a window end at SIGTERM, SIGINT or SIGHUP.\n"
            "-- ends the options: a FILE after it may begin with a dash.\n"
            "\n"
            "Exit status: 0 done, 1 bad arguments or no display, 2 a FILE (or without FILE the\n"
@@ -39,8 +47,8 @@ namespace {
 
 // Every long option the program knows, for the suggestion made for a near miss; the manual page
 // and the shell completion name each of them.
-const char* const kLongOptions[] = {"--export", "--format", "--help",
-                                    "--layout", "--print",  "--version"};
+const char* const kLongOptions[] = {"--export", "--format",  "--help", "--layout",
+                                    "--print",  "--version", "--watch"};
 
 // Qt's own options, which a window run passes to Qt and which are near some of ours
 // ("--session" is one letter away from "--version").
@@ -141,10 +149,13 @@ int ParseStrict(const std::vector<std::string>& args, ProgramOptions& options, s
             options.mode = name == "--version" ? ProgramOptions::kVersion : ProgramOptions::kHelp;
             return 1;
         }
-        if (name == "--print") {
+        if (name == "--print" || name == "--watch") {
             if (inlineValue)
-                return Misuse(error, "option '--print' doesn't allow an argument");
-            printGiven = true;
+                return Misuse(error, "option '" + name + "' doesn't allow an argument");
+            if (name == "--watch")
+                options.watch = true;
+            else
+                printGiven = true;
         } else if (name == "--export" || name == "--layout" || name == "--format") {
             std::string value;
             if (inlineValue) {
@@ -182,7 +193,7 @@ int ParseStrict(const std::vector<std::string>& args, ProgramOptions& options, s
         return Misuse(error, "--layout goes with --export");
     if (!options.format.empty() && !outputGiven)
         return Misuse(error, "--format goes with --export");
-    if (files.size() > 1 && !outputGiven)
+    if (files.size() > 1 && (!outputGiven || options.watch))
         return Misuse(error, "only one FILE may be given");
     options.files = files;
     if (!files.empty())
@@ -195,6 +206,35 @@ int ParseStrict(const std::vector<std::string>& args, ProgramOptions& options, s
 std::vector<std::string> KnownLongOptions() {
     return std::vector<std::string>(std::begin(kLongOptions), std::end(kLongOptions));
 }
+
+namespace {
+
+// A window run with --watch: the watch takes the file that the window would open, the first
+// argument that is no flag by the window's own rule, and the window starts on new data from it.
+int ParseWindowWatch(const std::vector<std::string>& args, ProgramOptions& options,
+                     std::string& error) {
+    bool ended = false;
+    for (const std::string& a : args) {
+        ended = ended || a == "--";
+        if (ended) {
+            options.windowArgs.push_back(a);
+        } else if (StartsWith(a, "--watch=")) {
+            return Misuse(error, "option '--watch' doesn't allow an argument");
+        } else if (a == "--watch") {
+            options.watch = true;
+        } else if (options.file.empty() && !a.empty() && !(a.size() > 1 && a[0] == '-')) {
+            options.file = a;
+            options.files = {a};
+        } else {
+            options.windowArgs.push_back(a);
+        }
+    }
+    if (!options.watch)
+        options.windowArgs.clear();
+    return 1;
+}
+
+}  // namespace
 
 int ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& options,
                         std::string& error) {
@@ -222,6 +262,12 @@ int ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& op
             break;
         if (NearLongOption(a))
             return Unrecognized(error, a);
+    }
+    for (const std::string& a : args) {
+        if (a == "--")
+            break;
+        if (a == "--watch" || StartsWith(a, "--watch="))
+            return ParseWindowWatch(args, options, error);
     }
     return 1;
 }

@@ -14,6 +14,10 @@ struct ProgramOptions {
     std::vector<std::string> files;  // every FILE, in order, an empty one too; several only
                                      // with --export
     std::vector<std::string> args;   // the arguments after the program path, as given
+    bool watch = false;              // --watch: each new measurement of the watched file
+    // A window run with --watch: the arguments the window's own rules read, without --watch
+    // and the FILE that the watch takes.
+    std::vector<std::string> windowArgs;
 };
 
 // Reads argv after the program path. A window run takes whatever the window's own rules take

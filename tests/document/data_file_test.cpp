@@ -378,6 +378,35 @@ TEST_F(DataFileTest, NewDocumentImportsTheDataPathAsNewData) {
     }
 }
 
+TEST_F(DataFileTest, NewDataSourceOfTheRunTakesThePlaceOfTheDataPath) {
+    const std::string configured = m_dir.File("configured.csv");
+    const std::string watched = m_dir.File("watched.csv");
+    ASSERT_EQ(WriteBytes(configured, CrLfLines(DataLines(251, 1))), 1);
+    ASSERT_EQ(WriteBytes(watched, CrLfLines(DataLines(251, 2))), 1);
+    struct Case {
+        const char* name;
+        std::string source;
+        std::string read;  // the file whose line 0 the import holds
+    };
+    const Case cases[] = {{"a source of its own", watched, watched},
+                          {"none: the settings' file", "", configured}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQeltPrintDoc::SetNewDataSource(c.source);
+        CQeltPrintDoc doc;
+        DisplayRecord r = DistinctRecord();
+        r.dataPath = configured;
+        doc.TakeRecord(r);
+        EXPECT_EQ(doc.NewDataPath(), c.read);
+        EXPECT_EQ(doc.OnNewDocument(), 1);
+        CQeltPrintDoc::SetNewDataSource("");
+        EXPECT_EQ(doc.GetLine(0), DataLine(0, c.read == watched ? 2 : 1));
+        // The settings keep their own file.
+        EXPECT_EQ(doc.Current().dataPath, configured);
+        EXPECT_EQ(doc.Current().hasFileName, 0);
+    }
+}
+
 }  // namespace
 
 namespace {

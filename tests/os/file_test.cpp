@@ -110,6 +110,45 @@ TEST_F(FileTest, WriterReplacesTheTargetOnlyAtCommit) {
     }
 }
 
+TEST_F(FileTest, NewFileWriterNeverReplacesAFile) {
+    struct Row {
+        const char* name;
+        bool unnamed;
+        bool comesMeanwhile;  // another file takes the name between Create and Commit
+    };
+    const Row rows[] = {{"unnamed temporary file, name free", true, false},
+                        {"named temporary file, name free", false, false},
+                        {"unnamed temporary file, name taken meanwhile", true, true},
+                        {"named temporary file, name taken meanwhile", false, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ClearFileFaults();
+        if (!row.unnamed)
+            InjectLastingFileFault(FileOp::UnnamedTemp);
+        const std::string target = m_dir.File("picture.png");
+        ::unlink(target.c_str());
+        AtomicFileWriter w;
+        ASSERT_EQ(w.CreateNew(target), 1);
+        ASSERT_EQ(w.Write("new", 3), 1);
+        if (row.comesMeanwhile) {
+            ASSERT_EQ(WriteBytes(target, "theirs"), 1);
+        }
+        EXPECT_EQ(w.Commit(), row.comesMeanwhile ? 0 : 1);
+        EXPECT_EQ(w.GetError(), row.comesMeanwhile ? EEXIST : 0);
+        EXPECT_EQ(ReadBytes(target), row.comesMeanwhile ? "theirs" : "new");
+        EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"picture.png"});
+
+        // There now: refused at once, and the same writer then replaces as Create always did.
+        EXPECT_EQ(w.CreateNew(target), 0);
+        EXPECT_EQ(w.GetError(), EEXIST);
+        ASSERT_EQ(w.Create(target), 1);
+        ASSERT_EQ(w.Write("again", 5), 1);
+        ASSERT_EQ(w.Commit(), 1);
+        EXPECT_EQ(ReadBytes(target), "again");
+    }
+    ClearFileFaults();
+}
+
 TEST_F(FileTest, WriterFollowsASymbolicLink) {
     ASSERT_EQ(WriteBytes(m_dir.File("real.txt"), "old"), 1);
     ASSERT_EQ(::symlink("real.txt", m_dir.File("link.txt").c_str()), 0);

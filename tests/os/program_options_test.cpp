@@ -211,6 +211,19 @@ TEST(ProgramOptions, MisuseOfAStrictRunIsOneLine) {
         {"files then help then an option",
          {"m.csv", "--help", "-D"},
          "option '--help' takes nothing after it, not '-D'"},
+        {"watch with a value",
+         {"--watch=a.csv", "--print"},
+         "option '--watch' doesn't allow an argument"},
+        {"window watch with a value",
+         {"--watch=a.csv"},
+         "option '--watch' doesn't allow an argument"},
+        {"two files to watch into a folder",
+         {"--watch", "--export", "out/", "a.csv", "b.csv"},
+         "only one FILE may be given"},
+        {"two files to watch and print",
+         {"--watch", "--print", "a.csv", "b.csv"},
+         "only one FILE may be given"},
+        {"near --watch", {"--wacth"}, "unrecognized option '--wacth'; did you mean '--watch'?"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -218,6 +231,65 @@ TEST(ProgramOptions, MisuseOfAStrictRunIsOneLine) {
         std::string error;
         EXPECT_EQ(ParseProgramOptions(c.args, options, error), 0);
         EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(ProgramOptions, WatchGoesWithEachRun) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        Mode mode;
+        std::string file;
+        // What the window's own rules read in a window run (the launch switch among it).
+        std::vector<std::string> windowArgs;
+    };
+    const Case cases[] = {
+        {"window", {"--watch"}, ProgramOptions::kWindow, "", {}},
+        {"window on a file", {"--watch", "m.csv"}, ProgramOptions::kWindow, "m.csv", {}},
+        {"file first", {"m.csv", "--watch"}, ProgramOptions::kWindow, "m.csv", {}},
+        {"tool window", {"-D", "--watch", "m.csv"}, ProgramOptions::kWindow, "m.csv", {"-D"}},
+        {"a dash alone is a file", {"--watch", "-"}, ProgramOptions::kWindow, "-", {}},
+        {"flags passed over stay",
+         {"--watch", "-x", "m.csv"},
+         ProgramOptions::kWindow,
+         "m.csv",
+         {"-x"}},
+        {"export", {"--watch", "--export", "out/", "m.csv"}, ProgramOptions::kExport, "m.csv", {}},
+        {"export of the configured file",
+         {"--export=out/", "--watch"},
+         ProgramOptions::kExport,
+         "",
+         {}},
+        {"print", {"--watch", "--print"}, ProgramOptions::kPrint, "", {}},
+        {"the framework's print switch",
+         {"-p", "--watch", "m.csv"},
+         ProgramOptions::kPrint,
+         "m.csv",
+         {}},
+        {"file after --",
+         {"--watch", "--print", "--", "-m.csv"},
+         ProgramOptions::kPrint,
+         "-m.csv",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramOptions options;
+        std::string error;
+        ASSERT_EQ(ParseProgramOptions(c.args, options, error), 1) << error;
+        EXPECT_TRUE(options.watch);
+        EXPECT_EQ(options.mode, c.mode);
+        EXPECT_EQ(options.file, c.file);
+        EXPECT_EQ(options.windowArgs, c.windowArgs);
+        EXPECT_EQ(options.args, c.args);
+    }
+    // Without it nothing watches, and --watch after -- is no option of a window run.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"m.csv"}, {"--", "--watch"}, {"--export", "o.png"}}) {
+        ProgramOptions options;
+        std::string error;
+        ASSERT_EQ(ParseProgramOptions(args, options, error), 1) << error;
+        EXPECT_FALSE(options.watch) << testing::PrintToString(args);
     }
 }
 
