@@ -60,13 +60,7 @@ int CQeltPrintApp::InitInstance() {
     Enable3dControls();
     SetRegistryKey("Local AppWizard-Generated Applications");
     LoadStdProfileSettings(0);
-
-    CSingleDocTemplate* pDocTemplate =
-        new CSingleDocTemplate(IDR_MAINFRAME, &CSingleDocTemplate::Create<CQeltPrintDoc, CDocument>,
-                               &CSingleDocTemplate::Create<CMainFrame, CFrameWnd>,
-                               &CSingleDocTemplate::Create<CQeltPrintView, CView>);
-    pDocTemplate->SetOpenFile(OpenAsData);
-    AddDocTemplate(pDocTemplate);
+    AddQeltDocTemplate();
 
     // The desktop learns of the document type from the installed desktop entry.
     EnableShellOpen();
@@ -81,6 +75,15 @@ int CQeltPrintApp::InitInstance() {
     m_pMainWnd->UpdateWindow();
     m_pMainWnd->DragAcceptFiles(1);
     return 1;
+}
+
+void CQeltPrintApp::AddQeltDocTemplate() {
+    CSingleDocTemplate* pDocTemplate =
+        new CSingleDocTemplate(IDR_MAINFRAME, &CSingleDocTemplate::Create<CQeltPrintDoc, CDocument>,
+                               &CSingleDocTemplate::Create<CMainFrame, CFrameWnd>,
+                               &CSingleDocTemplate::Create<CQeltPrintView, CView>);
+    pDocTemplate->SetOpenFile(OpenAsData);
+    AddDocTemplate(pDocTemplate);
 }
 
 void CQeltPrintApp::OnAppAbout() {

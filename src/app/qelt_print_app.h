@@ -7,6 +7,9 @@ public:
     CQeltPrintApp();
 
     int InitInstance() override;
+    // The document template of the program, as InitInstance adds it; for a run that makes its
+    // documents itself (the watching print run).
+    void AddQeltDocTemplate();
     void OnAppAbout();
     // The desktop went away and the run ends now, with no window left to close and nobody to
     // ask: the unsaved comments go to a recovery file and the settings to their file, each said

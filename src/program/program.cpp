@@ -92,10 +92,16 @@ int Run(int argc, char** argv) {
         default:
             break;
     }
-    SetProcessCommandLine(BuildCommandLine(CurrentProgramPath(), args));
+    // A window that watches reads its own arguments without the watch's, so the launch switch
+    // stays the whole of them, and starts on new data from the watched file.
+    SetProcessCommandLine(BuildCommandLine(
+        CurrentProgramPath(),
+        options.watch && options.mode == ProgramOptions::kWindow ? options.windowArgs : args));
+    if (options.watch)
+        CQeltPrintDoc::SetNewDataSource(options.file);
     if (options.mode == ProgramOptions::kExport)
-        return RunExport(options);
-    if (options.mode == ProgramOptions::kPrint && !PrintInputReady(options))
+        return options.watch ? RunWatchExport(options) : RunExport(options);
+    if (options.mode == ProgramOptions::kPrint && !options.watch && !PrintInputReady(options))
         return 2;
     std::string why;
     const WindowEntryPoints* window = LoadWindowHalf(why);
@@ -105,7 +111,7 @@ int Run(int argc, char** argv) {
         return 1;
     }
     if (options.mode == ProgramOptions::kPrint)
-        return window->runDirectPrint(options);
+        return options.watch ? window->runWatchPrint(options) : window->runDirectPrint(options);
     return window->runWindow(argc, argv, options);
 }
 

@@ -1,20 +1,27 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/measurement_watch.h"
 #include "app/qelt_print_app.h"
+#include "app/watch_loop.h"
 #include "document/qelt_print_doc.h"
 #include "framework/doc_template.h"
 #include "framework/frame_wnd.h"
+#include "os/clock.h"
+#include "os/file_watch.h"
+#include "os/stop_signals.h"
 #include "program/program.h"
 #include "qt/window/qt_frame_window.h"
 #include "qt/window/qt_ui_host.h"
 #include "qt/window/qt_view_widget.h"
 #include "qt/window/session_end.h"
+#include "qt/window/window_watch.h"
 #include "text/printable_name.h"
 
 namespace {
@@ -92,7 +99,7 @@ void OnExitDuringWindowRun(int status, void*) {
 
 }  // namespace
 
-int RunWindow(int argc, char** argv, const ProgramOptions&) {
+int RunWindow(int argc, char** argv, const ProgramOptions& options) {
     if (!HasDisplay()) {
         std::fprintf(stderr,
                      "qeltprint: no display to open the window on; qeltprint --export OUT "
@@ -105,6 +112,10 @@ int RunWindow(int argc, char** argv, const ProgramOptions&) {
     QApplication::setQuitOnLastWindowClosed(false);  // the frame's close ends the loop
     QtUiHost host;
     SessionEnd sessionEnd;
+    // The watch starts with the loop, once the window shows its first measurement.
+    WindowWatch watch;
+    if (options.watch)
+        QTimer::singleShot(0, &watch, &WindowWatch::Start);
     static const bool exitWatched = ::on_exit(OnExitDuringWindowRun, nullptr) == 0;
     g_windowRunning = exitWatched;
     const int code = theApp.RunApplication();
@@ -149,8 +160,77 @@ int RunDirectPrint(const ProgramOptions&) {
     return 0;
 }
 
+int RunWatchPrint(const ProgramOptions&) {
+    // Before Qt makes any thread of its own, so that none of them takes the signals.
+    StopSignals stop;
+    if (!HasDisplay())
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static char name[] = "qeltprint";
+    static char* args[] = {name, nullptr};
+    int argc = 1;
+    DisplayGuard guard;
+    QApplication qtApp(argc, args);
+    guard.Opened();
+    QApplication::setQuitOnLastWindowClosed(false);
+    QtUiHost host;
+    // The document and its hidden window are made at the first measurement and kept for the
+    // next ones, as the one document of a window run is.
+    theApp.AddQeltDocTemplate();
+    CSingleDocTemplate* t = theApp.GetFirstDocTemplate();
+    std::string watched;
+    {
+        CQeltPrintDoc settings;
+        settings.m_saveSettingsOnClose = 0;
+        watched = settings.NewDataPath();
+    }
+    MeasurementWatch watch(watched, WatchSettleMs());
+    watch.Start(MonotonicMs());
+    std::vector<std::string> present;
+    if (ReadMeasurementLines(watched, present))
+        watch.SetTaken(present);
+    std::fprintf(stderr, "qeltprint: watching %s%s; each new measurement is printed\n",
+                 PrintableName(watched).c_str(),
+                 watch.Polling() ? " (looked at once a second)" : "");
+    int printedCount = 0;
+    bool printed = false;
+    SetFrameworkTrace([&printed](const char* step) {
+        if (std::string(step) == "print page")
+            printed = true;
+    });
+    RunWatchLoop(watch, stop.Fd(), [&](std::vector<std::string>& taken) {
+        auto* doc = dynamic_cast<CQeltPrintDoc*>(t->OpenDocumentFile(nullptr, 0));
+        if (!doc)
+            return false;
+        doc->m_saveSettingsOnClose = 0;
+        if (!doc->IsDataValid())
+            return false;
+        for (int i = 0; i < CQeltPrintDoc::kPointCount; ++i) taken.push_back(doc->GetLine(i));
+        std::string date;
+        doc->GetDateText(date);
+        printed = false;
+        if (CFrameWnd* main = AfxGetMainWnd())
+            main->OnCmdMsg(ID_FILE_PRINT_DIRECT, CCmdTarget::kCommand, nullptr);
+        const QtFrameWindow* window = WindowOf(AfxGetMainWnd());
+        if (printed && window && window->ViewWidget() && window->ViewWidget()->LastPrintOk()) {
+            ++printedCount;
+            std::printf("printed the measurement of %s\n", PrintableName(date).c_str());
+            std::fflush(stdout);
+        } else {
+            std::fprintf(stderr, "qeltprint: the measurement of %s could not be printed\n",
+                         PrintableName(date).c_str());
+        }
+        return true;
+    });
+    SetFrameworkTrace(nullptr);
+    theApp.CloseAllDocuments();
+    theApp.ExitInstance();
+    std::fprintf(stderr, "qeltprint: ended; %d measurement%s printed\n", printedCount,
+                 printedCount == 1 ? "" : "s");
+    return 0;
+}
+
 extern "C" __attribute__((visibility("default"))) const WindowEntryPoints*
 QeltPrintWindowEntryPoints() {
-    static const WindowEntryPoints entries = {&RunWindow, &RunDirectPrint};
+    static const WindowEntryPoints entries = {&RunWindow, &RunDirectPrint, &RunWatchPrint};
     return &entries;
 }

@@ -1,0 +1,169 @@
+#include <errno.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QString>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/measurement_watch.h"
+#include "app/watch_loop.h"
+#include "document/qelt_print_doc.h"
+#include "os/clock.h"
+#include "os/file.h"
+#include "os/stop_signals.h"
+#include "program/program.h"
+#include "qt/draw/export_render.h"
+#include "text/printable_name.h"
+#include "view/qelt_print_view.h"
+
+namespace {
+
+const int kBadArguments = 1;
+const int kNotWritten = 3;
+
+void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "qeltprint: %s\n", PrintableName(message.toStdString()).c_str());
+    if (type == QtFatalMsg) {
+        std::fflush(stderr);
+        ::_exit(kNotWritten);
+    }
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The picture's name from the moment of the import: 2026-12-20-150312, then -2, -3, ... for a
+// further picture of the same second.
+std::string PictureName(const std::string& folder, const LocalTime& t, int n,
+                        const std::string& extension) {
+    char stem[64];
+    std::snprintf(stem, sizeof stem, "%04d-%02d-%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second);
+    return folder + stem + (n > 1 ? "-" + std::to_string(n) : std::string()) + extension;
+}
+
+// Writes bytes under the first name of the second that no file has; never replaces one. The
+// name written, or empty with error set.
+std::string WriteNewPicture(const std::string& folder, const LocalTime& t,
+                            const std::string& extension, const QByteArray& bytes, int& error) {
+    for (int n = 1; n < 10000; ++n) {
+        const std::string path = PictureName(folder, t, n, extension);
+        AtomicFileWriter writer;
+        if (writer.CreateNew(path) &&
+            writer.Write(bytes.constData(), static_cast<std::size_t>(bytes.size())) &&
+            writer.Commit())
+            return path;
+        writer.Abort();
+        error = writer.GetError() ? writer.GetError() : EIO;
+        if (error != EEXIST)
+            return std::string();
+    }
+    return std::string();
+}
+
+const char* SignalName(int signo) {
+    switch (signo) {
+        case SIGTERM:
+            return "SIGTERM";
+        case SIGINT:
+            return "SIGINT";
+        case SIGHUP:
+            return "SIGHUP";
+        default:
+            return "a signal";
+    }
+}
+
+}  // namespace
+
+int RunWatchExport(const ProgramOptions& options) {
+    const bool printingLayout = options.layout != "screen";
+    const std::string extension = "." + (options.format.empty() ? "png" : options.format);
+    const ExportFormat format = ExportFormatOf(extension);
+    if (format == ExportFormat::kPdf && !printingLayout) {
+        std::fprintf(stderr, "qeltprint: --layout screen makes a .png or .svg file, not a .pdf\n%s",
+                     kTryHelp);
+        return kBadArguments;
+    }
+    std::string folder = options.output;
+    if (folder.empty() || (!IsFolder(folder) && folder.back() != '/')) {
+        std::fprintf(stderr, "qeltprint: %s: --watch --export writes into a folder (FOLDER/)\n%s",
+                     PrintableName(folder).c_str(), kTryHelp);
+        return kBadArguments;
+    }
+    if (folder.back() != '/')
+        folder += '/';
+    if (!IsFolder(folder) && ::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "qeltprint: %s: the folder cannot be made: %s\n",
+                     PrintableName(folder).c_str(), std::strerror(errno));
+        return kNotWritten;
+    }
+
+    // Before Qt makes any thread of its own, so that none of them takes the signals.
+    StopSignals stop;
+    qInstallMessageHandler(QuietQtMessages);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "qeltprint";
+    char* argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+
+    std::string watched;
+    {
+        CQeltPrintDoc settings;
+        settings.m_saveSettingsOnClose = 0;
+        watched = settings.NewDataPath();
+    }
+    MeasurementWatch watch(watched, WatchSettleMs());
+    watch.Start(MonotonicMs());
+    // The measurement there now is the one the run starts from; only the next ones are new.
+    std::vector<std::string> present;
+    if (ReadMeasurementLines(watched, present))
+        watch.SetTaken(present);
+    std::fprintf(
+        stderr, "qeltprint: watching %s%s; pictures go to %s\n", PrintableName(watched).c_str(),
+        watch.Polling() ? " (looked at once a second)" : "", PrintableName(folder).c_str());
+
+    int written = 0;
+    RunWatchLoop(watch, stop.Fd(), [&](std::vector<std::string>& taken) {
+        CQeltPrintDoc doc;
+        doc.m_saveSettingsOnClose = 0;
+        CQeltPrintView view;
+        view.SetDocument(&doc);
+        const LocalTime importedAt = GetLocalTime();
+        doc.OnNewDocument();
+        if (!doc.IsDataValid())
+            return false;
+        for (int i = 0; i < CQeltPrintDoc::kPointCount; ++i) taken.push_back(doc.GetLine(i));
+        view.OnInitialUpdate();
+        QByteArray bytes;
+        if (!RenderPicture(view, format, printingLayout, bytes)) {
+            std::fprintf(stderr, "qeltprint: the picture could not be made\n");
+            return true;
+        }
+        int error = 0;
+        const std::string path = WriteNewPicture(folder, importedAt, extension, bytes, error);
+        if (path.empty()) {
+            std::fprintf(stderr, "qeltprint: %s: cannot be written: %s\n",
+                         PrintableName(PictureName(folder, importedAt, 1, extension)).c_str(),
+                         std::strerror(error));
+            return true;
+        }
+        ++written;
+        std::printf("%s\n", PrintableName(path).c_str());
+        std::fflush(stdout);
+        return true;
+    });
+    std::fprintf(stderr, "qeltprint: ended by %s; %d picture%s written\n",
+                 SignalName(stop.Received()), written, written == 1 ? "" : "s");
+    return 0;
+}
