@@ -34,6 +34,7 @@ StopSignals::StopSignals() {
 StopSignals::~StopSignals() {
     if (m_fd < 0)
         return;
+    Received();
     ::close(m_fd);
     // A request that came and was not taken is not lost: unblocked, it ends the process as it
     // would have. Once one was taken the run is ending anyway, and a second one must not cut

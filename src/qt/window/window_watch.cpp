@@ -4,19 +4,20 @@
 #include <QSocketNotifier>
 
 #include "app/measurement_watch.h"
-#include "app/qelt_print_app.h"
 #include "app/watch_gate.h"
 #include "document/qelt_print_doc.h"
 #include "framework/cmd_target.h"
 #include "framework/doc_template.h"
 #include "framework/frame_wnd.h"
+#include "framework/win_app.h"
 #include "qt/window/qt_frame_window.h"
 #include "qt/window/session_end.h"
 
 namespace {
 
 CQeltPrintDoc* TheDocument() {
-    CSingleDocTemplate* t = theApp.GetFirstDocTemplate();
+    CWinApp* app = AfxGetApp();
+    CSingleDocTemplate* t = app ? app->GetFirstDocTemplate() : nullptr;
     return t ? dynamic_cast<CQeltPrintDoc*>(t->GetDocument()) : nullptr;
 }
 

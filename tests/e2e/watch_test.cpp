@@ -1,0 +1,305 @@
+// The watching runs of the real program: a folder written by the test as the measurement unit
+// writes it, the pictures the program makes of it, the window that shows it, and the signals
+// that end a run. Waits have generous limits and only end early; nothing here times the program.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "e2e/x_session.h"
+#include "support/run_program.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+const Millis kLimit(20000);
+
+// A measurement of 251 points whose shape the variant sets.
+std::string Measurement(int variant) {
+    std::string out;
+    char line[64];
+    for (int k = 0; k < 251; ++k) {
+        const double level = -30.0 + 20.0 * std::sin((k + 7 * variant) / 17.0) - variant % 5;
+        std::snprintf(line, sizeof line, "%d,%.2f\r\n", 100 + 100 * k, level);
+        out += line;
+    }
+    return out;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+// A private copy of the program beside its QELT output file, as the unit's folder.
+class WatchRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(dir.Path().empty());
+        ASSERT_EQ(CopyProgramInto(dir.Path()), 1);
+        ASSERT_EQ(WriteBytes(Data(), Measurement(0)), 1);
+    }
+
+    std::string Data() const { return dir.File("qelt_data.csv"); }
+    std::string Pictures() const { return dir.File("pics/"); }
+
+    // Starts the program with args; its stdout and stderr go to files of their own.
+    bool Start(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+        std::vector<std::string> argv = {"/bin/sh", "-c",
+                                         "exec \"$0\" \"$@\" 2>>'" + dir.File("err.txt") + "'",
+                                         dir.File("qeltprint")};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<std::string> set = {"HOME=" + dir.Path()};
+        set.insert(set.end(), env.begin(), env.end());
+        return program.Start(argv, EnvironmentWith(set, {"DISPLAY", "WAYLAND_DISPLAY"}), dir.Path(),
+                             dir.File("out.txt"));
+    }
+    std::vector<std::string> Out() const { return SplitLines(ReadBytes(dir.File("out.txt"))); }
+    std::string Err() const { return ReadBytes(dir.File("err.txt")); }
+    // Waits until the run says it watches, so that what is written next is a change it sees.
+    bool Watching() {
+        return PollFor([this] { return Err().find("qeltprint: watching ") != std::string::npos; },
+                       kLimit);
+    }
+    // Looks every two milliseconds: the soak waits for a thousand pictures.
+    bool OutLines(std::size_t n) {
+        const auto end = std::chrono::steady_clock::now() + kLimit;
+        while (Out().size() < n) {
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
+            ::usleep(2000);
+        }
+        return true;
+    }
+    // Ends the run with the signal: its wait status.
+    int Stop(int signo) {
+        ::kill(program.Pid(), signo);
+        return program.WaitForExit(kLimit);
+    }
+
+    // The unit's ways of writing its file.
+    void WriteInPlace(const std::string& bytes) { ASSERT_EQ(WriteBytes(Data(), bytes), 1); }
+    void WriteByRename(const std::string& bytes) {
+        const std::string temp = dir.File("qelt_data.tmp");
+        ASSERT_EQ(WriteBytes(temp, bytes), 1);
+        ASSERT_EQ(::rename(temp.c_str(), Data().c_str()), 0);
+    }
+
+    TempFolder dir;
+    Process program;
+};
+
+bool IsExited(int status, int code) {
+    return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == code;
+}
+
+// The picture's time from its name, 2026-12-20-150312: seconds since the epoch, local time.
+std::time_t TimeOfName(const std::string& name) {
+    struct tm t = {};
+    if (std::sscanf(name.c_str(), "%4d-%2d-%2d-%2d%2d%2d", &t.tm_year, &t.tm_mon, &t.tm_mday,
+                    &t.tm_hour, &t.tm_min, &t.tm_sec) != 6)
+        return -1;
+    t.tm_year -= 1900;
+    t.tm_mon -= 1;
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
+
+TEST_F(WatchRun, EachNewMeasurementBecomesOnePictureNamedByItsImportTime) {
+    struct Format {
+        const char* name;
+        std::string magic;
+    };
+    const Format formats[] = {{"png", "\x89PNG"}, {"svg", "<?xml"}, {"pdf", "%PDF"}};
+    int variant = 0;
+    for (const Format& f : formats) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(Start({"--watch", "--export", Pictures(), "--format", f.name},
+                          {"QELT_WATCH_SETTLE_MS=100"}));
+        ASSERT_TRUE(Watching()) << Err();
+        std::vector<std::pair<std::time_t, std::time_t>> windows;
+        for (int i = 0; i < 3; ++i) {
+            const std::time_t before = std::time(nullptr);
+            if (i % 2)
+                WriteByRename(Measurement(++variant));
+            else
+                WriteInPlace(Measurement(++variant));
+            ASSERT_TRUE(OutLines(i + 1)) << Err();
+            windows.push_back({before, std::time(nullptr)});
+            // No new measurement: the same lines again, and one caught half written. Each is
+            // left to settle before the next write.
+            WriteByRename(Measurement(variant));
+            ::usleep(400 * 1000);
+            WriteInPlace(Measurement(variant + 1).substr(0, 3000));
+            ::usleep(400 * 1000);
+        }
+        EXPECT_TRUE(IsExited(Stop(SIGTERM), 0)) << Err();
+        const std::vector<std::string> out = Out();
+        ASSERT_EQ(out.size(), 3u) << Err();
+        const std::regex name(std::string("[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}\\.") + f.name);
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            SCOPED_TRACE(out[i]);
+            ASSERT_EQ(out[i].rfind(Pictures(), 0), 0u);
+            const std::string file = out[i].substr(Pictures().size());
+            EXPECT_TRUE(std::regex_match(file, name));
+            const std::time_t at = TimeOfName(file);
+            EXPECT_GE(at, windows[i].first);
+            EXPECT_LE(at, windows[i].second);
+            EXPECT_EQ(ReadBytes(out[i]).substr(0, f.magic.size()), f.magic);
+        }
+        // Only the pictures named on stdout, and no file that a write left behind.
+        std::vector<std::string> names;
+        for (const std::string& o : out) names.push_back(o.substr(Pictures().size()));
+        std::sort(names.begin(), names.end());
+        const RunResult ls = RunProgram({"ls", "-A", Pictures()}, EnvironmentWith({}), kLimit);
+        EXPECT_EQ(SplitLines(ls.out), names);
+        RunProgram({"rm", "-rf", Pictures(), dir.File("out.txt"), dir.File("err.txt")},
+                   EnvironmentWith({}), kLimit);
+    }
+}
+
+TEST_F(WatchRun, APictureNeverReplacesAFile) {
+    // Every name of the coming half minute is taken already: the picture gets the next number.
+    ASSERT_EQ(::mkdir(Pictures().c_str(), 0755), 0);
+    const std::time_t now = std::time(nullptr);
+    for (int s = 0; s < 30; ++s) {
+        const std::time_t at = now + s;
+        struct tm t;
+        ::localtime_r(&at, &t);
+        char name[64];
+        std::strftime(name, sizeof name, "%Y-%m-%d-%H%M%S.png", &t);
+        ASSERT_EQ(WriteBytes(Pictures() + name, "theirs"), 1);
+    }
+    ASSERT_TRUE(Start({"--watch", "--export", Pictures()}, {"QELT_WATCH_SETTLE_MS=50"}));
+    ASSERT_TRUE(Watching()) << Err();
+    WriteInPlace(Measurement(1));
+    ASSERT_TRUE(OutLines(1)) << Err();
+    WriteInPlace(Measurement(2));
+    ASSERT_TRUE(OutLines(2)) << Err();
+    EXPECT_TRUE(IsExited(Stop(SIGTERM), 0)) << Err();
+    const std::vector<std::string> out = Out();
+    ASSERT_EQ(out.size(), 2u);
+    const std::regex numbered("[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}-[23]\\.png");
+    for (const std::string& o : out) {
+        SCOPED_TRACE(o);
+        EXPECT_TRUE(std::regex_match(o.substr(Pictures().size()), numbered));
+        EXPECT_EQ(ReadBytes(o).substr(0, 4), "\x89PNG");
+        // The file of the name without a number is still the one that was there.
+        const std::string plain = o.substr(0, o.rfind('-')) + ".png";
+        EXPECT_EQ(ReadBytes(plain), "theirs");
+    }
+    EXPECT_NE(out[0], out[1]);
+}
+
+TEST_F(WatchRun, EachEndingSignalEndsTheRunWithStatusZero) {
+    struct Case {
+        int signo;
+        const char* name;
+    };
+    const Case cases[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+    int variant = 0;
+    for (const Case& c : cases) {
+        for (const char* run : {"--export", "--print"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + run);
+            std::vector<std::string> args = {"--watch", run};
+            if (std::string(run) == "--export")
+                args.push_back(Pictures());
+            ASSERT_TRUE(Start(args, {"QELT_WATCH_SETTLE_MS=50"}));
+            ASSERT_TRUE(Watching()) << Err();
+            // One measurement taken, whatever the printer made of it: a line says so.
+            WriteInPlace(Measurement(++variant));
+            ASSERT_TRUE(PollFor(
+                [&] {
+                    return Out().size() == 1 ||
+                           Err().find("could not be printed") != std::string::npos;
+                },
+                kLimit))
+                << Err();
+            const int status = Stop(c.signo);
+            EXPECT_TRUE(IsExited(status, 0)) << status << "\n" << Err();
+            EXPECT_NE(Err().find("ended"), std::string::npos) << Err();
+            RunProgram({"rm", "-rf", Pictures(), dir.File("out.txt"), dir.File("err.txt")},
+                       EnvironmentWith({}), kLimit);
+        }
+    }
+}
+
+TEST_F(WatchRun, WhereTheFolderCannotBeWatchedItIsLookedAtOnceASecond) {
+    ASSERT_TRUE(Start({"--watch", "--export", Pictures(), "--format", "svg"},
+                      {"QELT_WATCH_POLL=1", "QELT_WATCH_SETTLE_MS=50"}));
+    ASSERT_TRUE(Watching()) << Err();
+    EXPECT_NE(Err().find("(looked at once a second)"), std::string::npos) << Err();
+    WriteByRename(Measurement(1));
+    ASSERT_TRUE(OutLines(1)) << Err();
+    ::unlink(Data().c_str());
+    WriteInPlace(Measurement(2));
+    ASSERT_TRUE(OutLines(2)) << Err();
+    EXPECT_TRUE(IsExited(Stop(SIGTERM), 0)) << Err();
+}
+
+TEST_F(WatchRun, AWatchedExportWritesIntoAFolderOnly) {
+    const ProgramRun r = RunProgram(dir.File("qeltprint"), {"--watch", "--export", "out.png"},
+                                    {"HOME=" + dir.Path()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("--watch --export writes into a folder"), std::string::npos) << r.err;
+}
+
+// The unit rewrites its file a thousand times, by rename, in place, and cut off halfway, with
+// new measurements and with the last one again. Exactly the complete new ones become pictures.
+TEST_F(WatchRun, SoakOfAThousandRewrites) {
+    const int settle = 5;
+    ASSERT_TRUE(Start({"--watch", "--export", Pictures(), "--layout", "screen", "--format", "svg"},
+                      {"QELT_WATCH_SETTLE_MS=" + std::to_string(settle)}));
+    ASSERT_TRUE(Watching()) << Err();
+    std::size_t pictures = 0;
+    int variant = 0;
+    unsigned seed = 12345;
+    for (int i = 0; i < 1000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const unsigned kind = (seed >> 16) % 6;
+        const bool byRename = (seed >> 8) % 2;
+        std::string bytes;
+        bool isNew = false;
+        if (kind < 3) {
+            bytes = Measurement(++variant);
+            isNew = true;
+        } else if (kind < 5) {
+            const std::string next = Measurement(variant + 1);
+            bytes = next.substr(0, next.size() / 2);
+        } else {
+            bytes = Measurement(variant);
+        }
+        if (byRename)
+            WriteByRename(bytes);
+        else
+            WriteInPlace(bytes);
+        if (isNew) {
+            ++pictures;
+            ASSERT_TRUE(OutLines(pictures)) << "rewrite " << i << "\n" << Err();
+        } else {
+            // Left to settle, so that it is looked at on its own; a slow machine that looks at
+            // it together with the next write takes the same pictures.
+            ::usleep(4 * settle * 1000);
+        }
+    }
+    EXPECT_TRUE(IsExited(Stop(SIGTERM), 0)) << Err();
+    EXPECT_EQ(Out().size(), pictures);
+    const RunResult ls = RunProgram({"ls", "-A", Pictures()}, EnvironmentWith({}), kLimit);
+    EXPECT_EQ(SplitLines(ls.out).size(), pictures);
+}
+
+}  // namespace
