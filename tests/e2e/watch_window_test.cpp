@@ -1,0 +1,151 @@
+// The watching window of the real program under an X server of its own: the unit rewrites its
+// file and the graph on the screen changes, at once or once the user has closed the chooser
+// that was open.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "e2e/x_session.h"
+#include "support/run_program.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+const char kMainWindow[] = "^QELT 印刷$";
+// Qt's own chooser, with or without its Japanese translation.
+const char kOpenChooser[] = "^(Open|開く)$";
+
+std::string Measurement(int variant) {
+    std::string out;
+    char line[64];
+    for (int k = 0; k < 251; ++k) {
+        const double level = -40.0 + 25.0 * std::sin((k + 40 * variant) / 20.0);
+        std::snprintf(line, sizeof line, "%d,%.2f\r\n", 100 + 100 * k, level);
+        out += line;
+    }
+    return out;
+}
+
+class WatchWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(x.Display().empty()) << x.Error();
+        for (const char* tool : {"xdotool", "xwininfo", "import"})
+            ASSERT_EQ(RunProgram({"sh", "-c", std::string("command -v ") + tool},
+                                 EnvironmentWith({}), Millis(5000))
+                          .exitCode,
+                      0)
+                << tool << " is missing; scripts/setup-debian.sh installs it";
+        ASSERT_TRUE(CopyProgramInto(folder.Path()));
+        ASSERT_EQ(::mkdir(folder.File("home").c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir(folder.File("run").c_str(), 0700), 0);
+        ASSERT_TRUE(WriteBytes(Data(), Measurement(0)));
+    }
+    void TearDown() override {
+        if (HasFailure()) {
+            const char* artifacts = std::getenv("QELT_E2E_ARTIFACTS");
+            const std::string shot =
+                (artifacts ? std::string(artifacts) + "/" : folder.Path()) + "watch-failure.png";
+            x.Screenshot(shot);
+            std::cout << x.WindowList() << "\nscreenshot: " << shot << "\n"
+                      << ReadBytes(folder.File("qeltprint.log")) << std::endl;
+        }
+        app.Kill();
+    }
+
+    std::string Data() const { return folder.File("qelt_data.csv"); }
+
+    std::string Start(const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {folder.File("qeltprint")};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const std::vector<std::string> env =
+            x.Env({"HOME=" + folder.File("home"), "XDG_CONFIG_HOME=" + folder.File("home/.config"),
+                   "XDG_RUNTIME_DIR=" + folder.File("run")});
+        if (!app.Start(argv, env, folder.Path(), folder.File("qeltprint.log")))
+            return std::string();
+        return x.WaitForWindow(kMainWindow);
+    }
+
+    // The window's pixels, once two pictures in a row agree (the paint is done).
+    std::string Shot(const std::string& window) {
+        std::string last;
+        for (int i = 0; i < 100; ++i) {
+            const std::string path = folder.File("shot.ppm");
+            ::unlink(path.c_str());
+            x.Run({"import", "-window", window, path});
+            const std::string now = ReadBytes(path);
+            if (!now.empty() && now == last)
+                return now;
+            last = now;
+            ::usleep(100 * 1000);
+        }
+        return last;
+    }
+    // Keeps a picture of the window for whoever looks at the run (QELT_E2E_SHOTS=folder).
+    void Keep(const std::string& window, const std::string& name) {
+        if (const char* shots = std::getenv("QELT_E2E_SHOTS"))
+            x.Run({"import", "-window", window, std::string(shots) + "/" + name + ".png"});
+    }
+    // Polls until the window shows something other than before.
+    bool ChangesFrom(const std::string& window, const std::string& before) {
+        return PollFor([&] { return Shot(window) != before; }, Millis(15000));
+    }
+    void Rewrite(int variant) {
+        const std::string temp = folder.File("qelt_data.tmp");
+        ASSERT_TRUE(WriteBytes(temp, Measurement(variant)));
+        ASSERT_EQ(::rename(temp.c_str(), Data().c_str()), 0);
+    }
+
+    XServer x;
+    TempFolder folder;
+    Process app;
+};
+
+TEST_F(WatchWindow, ARewriteChangesTheGraph) {
+    const std::string window = Start({"--watch"});
+    ASSERT_FALSE(window.empty()) << "no main window";
+    const std::string first = Shot(window);
+    ASSERT_FALSE(first.empty());
+    Keep(window, "watch-first");
+    Rewrite(1);
+    ASSERT_TRUE(ChangesFrom(window, first)) << "the graph did not change after the rewrite";
+    Keep(window, "watch-second");
+    EXPECT_EQ(x.WindowName(window), "QELT 印刷");
+
+    // The window's close request from the system: it ends cleanly, the watch with it.
+    ::kill(app.Pid(), SIGTERM);
+    const int status = app.WaitForExit(Millis(15000));
+    EXPECT_TRUE(status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST_F(WatchWindow, AMeasurementWaitsForTheOpenChooserAndComesWhenItCloses) {
+    // A FILE of its own, in a tool window: the watch takes FILE, the launch switch still counts.
+    const std::string file = folder.File("unit.csv");
+    ASSERT_TRUE(WriteBytes(file, Measurement(2)));
+    const std::string window = Start({"-D", "--watch", file});
+    ASSERT_FALSE(window.empty()) << "no main window";
+    ASSERT_TRUE(x.Focus(window));
+    // The tool window has no menu bar; its shortcut opens the chooser.
+    ASSERT_TRUE(x.Keys({"ctrl+o"}));
+    const std::string box = x.WaitForWindow(kOpenChooser);
+    ASSERT_FALSE(box.empty()) << "no chooser";
+    const std::string before = Shot(window);
+    const std::string temp = folder.File("unit.tmp");
+    ASSERT_TRUE(WriteBytes(temp, Measurement(3)));
+    ASSERT_EQ(::rename(temp.c_str(), file.c_str()), 0);
+    ASSERT_TRUE(x.Focus(box));
+    ASSERT_TRUE(x.Keys({"Escape"}));
+    ASSERT_TRUE(x.WaitUntilGone(kOpenChooser));
+    ASSERT_TRUE(ChangesFrom(window, before)) << "the graph did not change once the chooser closed";
+    Keep(window, "watch-tool-window");
+}
+
+}  // namespace
