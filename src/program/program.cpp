@@ -97,8 +97,14 @@ int Run(int argc, char** argv) {
     SetProcessCommandLine(BuildCommandLine(
         CurrentProgramPath(),
         options.watch && options.mode == ProgramOptions::kWindow ? options.windowArgs : args));
-    if (options.watch)
+    if (options.watch) {
+        // An empty FILE names no file to watch; it is not the configured one either.
+        if (!options.files.empty() && options.file.empty()) {
+            std::fprintf(stderr, "qeltprint: '': no such file\n");
+            return 2;
+        }
         CQeltPrintDoc::SetNewDataSource(options.file);
+    }
     if (options.mode == ProgramOptions::kExport)
         return options.watch ? RunWatchExport(options) : RunExport(options);
     if (options.mode == ProgramOptions::kPrint && !options.watch && !PrintInputReady(options))

@@ -251,11 +251,39 @@ TEST_F(WatchRun, WhereTheFolderCannotBeWatchedItIsLookedAtOnceASecond) {
     EXPECT_TRUE(IsExited(Stop(SIGTERM), 0)) << Err();
 }
 
-TEST_F(WatchRun, AWatchedExportWritesIntoAFolderOnly) {
-    const ProgramRun r = RunProgram(dir.File("qeltprint"), {"--watch", "--export", "out.png"},
-                                    {"HOME=" + dir.Path()});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("--watch --export writes into a folder"), std::string::npos) << r.err;
+TEST_F(WatchRun, WhatCannotBeWatchedIsRefusedAtOnce) {
+    ASSERT_EQ(WriteBytes(dir.File("taken.png"), "x"), 1);
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a picture file", {"--watch", "--export", "out.png"}, 1, "writes into a folder"},
+        {"an existing file",
+         {"--watch", "--export", dir.File("taken.png")},
+         1,
+         "writes into a folder"},
+        {"a PDF of the screen",
+         {"--watch", "--export", dir.File("pics/"), "--format", "pdf", "--layout", "screen"},
+         1,
+         "not a .pdf"},
+        {"an empty FILE", {"--watch", "--export", dir.File("pics/"), ""}, 2, "'': no such file"},
+        {"an empty FILE to print", {"--watch", "--print", ""}, 2, "'': no such file"},
+        {"a folder that cannot be made",
+         {"--watch", "--export", dir.File("taken.png/sub/")},
+         3,
+         "cannot be made"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun r = RunProgram(dir.File("qeltprint"), c.args, {"HOME=" + dir.Path()});
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+    struct stat st;
+    EXPECT_NE(::stat(Pictures().c_str(), &st), 0) << "a refused run made its folder";
 }
 
 // The unit rewrites its file a thousand times, by rename, in place, and cut off halfway, with
