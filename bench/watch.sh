@@ -58,10 +58,17 @@ echo "latency over $rewrites rewrites ($format): median $median ms, 95th percent
      "beyond the 500 ms settling: median $((median - 500)) ms, 95th percentile $((p95 - 500)) ms"
 
 # --- idle
-# CPU ticks (utime + stime of the process) and context switches of all its threads.
+# CPU ticks (utime + stime of the process), and the context switches of each thread: threads
+# that end meanwhile (Qt's helpers) are counted only while both samples have them.
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 switches() {
-    cat /proc/"$1"/task/*/status | awk '/^(voluntary|nonvoluntary)_ctxt_switches/ { s += $2 } END { print s }'
+    for t in /proc/"$1"/task/*; do
+        awk -v t="${t##*/}" '/^(voluntary|nonvoluntary)_ctxt_switches/ { s += $2 } END { print t, s }' \
+            "$t/status" 2>/dev/null || true
+    done
+}
+woken() { # the samples before and after
+    awk 'NR == FNR { a[$1] = $2; next } ($1 in a) { s += $2 - a[$1] } END { print s + 0 }' "$1" "$2"
 }
 measure_idle() {
     local name=$1
@@ -70,14 +77,14 @@ measure_idle() {
     local pid=$!
     pids+=("$pid")
     sleep 3 # started and settled
-    local t0 s0 t1 s1
-    t0=$(ticks "$pid"); s0=$(switches "$pid")
+    local t0 t1
+    t0=$(ticks "$pid"); switches "$pid" >"$dir/s0"
     sleep "$idle"
-    t1=$(ticks "$pid"); s1=$(switches "$pid")
+    t1=$(ticks "$pid"); switches "$pid" >"$dir/s1"
     kill -TERM "$pid"; wait "$pid" || true
     local hz
     hz=$(getconf CLK_TCK)
-    echo "idle $idle s, $name: CPU $(((t1 - t0) * 1000 / hz)) ms, wake-ups $((s1 - s0))"
+    echo "idle $idle s, $name: CPU $(((t1 - t0) * 1000 / hz)) ms, wake-ups $(woken "$dir/s0" "$dir/s1")"
 }
 measure_idle "export run, inotify" "$dir/qeltprint" --watch --export "$dir/pics/"
 measure_idle "export run, poll once a second" env QELT_WATCH_POLL=1 "$dir/qeltprint" --watch --export "$dir/pics/"
