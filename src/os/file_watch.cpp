@@ -59,6 +59,7 @@ FileChangeSource::~FileChangeSource() {
 
 void FileChangeSource::Open(const std::string& path) {
     Close();
+    m_path = path;
     const std::string::size_type slash = path.rfind('/');
     m_name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (PollAsked() || g_failInotify || m_name.empty())
@@ -70,6 +71,45 @@ void FileChangeSource::Open(const std::string& path) {
                                   kFileEvents | IN_ONLYDIR);
     if (m_watch < 0)
         StartPolling();
+    else
+        WatchTarget();
+}
+
+void FileChangeSource::WatchTarget() {
+    std::string folder;
+    std::string name;
+    struct stat st;
+    if (::lstat(m_path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        std::string target;
+        if (char* real = ::realpath(m_path.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        } else {
+            // A link to a file that is not there yet: the folder it names, one link on.
+            char text[4096];
+            const ssize_t n = ::readlink(m_path.c_str(), text, sizeof text - 1);
+            if (n > 0) {
+                target.assign(text, static_cast<std::size_t>(n));
+                if (target[0] != '/')
+                    target = FolderOfPath(m_path) + target;
+                const std::string linkFolder = FolderOfPath(target);
+                char* real = ::realpath(FolderOrDot(linkFolder).c_str(), nullptr);
+                target = real ? std::string(real) + "/" + target.substr(linkFolder.size())
+                              : std::string();
+                std::free(real);
+            }
+        }
+        folder = FolderOfPath(target);
+        name = target.substr(folder.size());
+    }
+    // A folder watched already gives its own descriptor again; its events then answer to both
+    // names.
+    const int old = m_targetWatch;
+    m_targetWatch =
+        folder.empty() ? -1 : ::inotify_add_watch(m_fd, folder.c_str(), kFileEvents | IN_ONLYDIR);
+    m_targetName = m_targetWatch >= 0 ? name : std::string();
+    if (old >= 0 && old != m_targetWatch && old != m_watch)
+        ::inotify_rm_watch(m_fd, old);
 }
 
 void FileChangeSource::Close() {
@@ -82,6 +122,8 @@ void FileChangeSource::StartPolling() {
         ::close(m_fd);
     m_fd = -1;
     m_watch = -1;
+    m_targetWatch = -1;
+    m_targetName.clear();
 }
 
 bool FileChangeSource::TakeEvents() {
@@ -98,16 +140,28 @@ bool FileChangeSource::TakeEvents() {
         for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(struct inotify_event)) <= n;) {
             const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
             at += sizeof(struct inotify_event) + event->len;
+            const bool own = event->wd == m_watch;
+            const bool target = event->wd == m_targetWatch;
             if (event->mask & IN_Q_OVERFLOW) {
                 concerned = true;
-            } else if (event->mask & kFolderGone) {
+            } else if ((event->mask & kFolderGone) && own) {
                 concerned = true;
                 StartPolling();
                 return concerned;
-            } else if (event->len > 0 && m_name == event->name) {
+            } else if (event->mask & kFolderGone) {
+                // The target's folder went; the link's own folder still tells of a new link.
+                if (target) {
+                    m_targetWatch = -1;
+                    concerned = true;
+                }
+            } else if (event->len > 0 && ((own && m_name == event->name) ||
+                                          (target && m_targetName == event->name))) {
                 concerned = true;
             }
         }
     }
+    // The link may lead elsewhere now.
+    if (concerned)
+        WatchTarget();
     return concerned;
 }

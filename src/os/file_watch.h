@@ -29,7 +29,9 @@ std::int64_t MonotonicMs();
 
 // Tells when a file may have changed. It watches the file's folder with inotify and picks out
 // the events that name the file, so a file replaced by a rename, removed and written again, or
-// not there yet is seen as well as one written in place; no file is held open. Where the folder
+// not there yet is seen as well as one written in place; no file is held open. A path that is a
+// symbolic link is watched in the link's folder and in the folder of the file it leads to, so a
+// rewrite of that file is seen as well as a change of the link. Where the folder
 // cannot be watched (no inotify, a folder that is not there, some network file systems) the
 // caller looks at the file's stamp once a poll interval instead. QELT_WATCH_POLL=1 in the
 // environment asks for that even where inotify works, for folders whose writers the kernel does
@@ -56,10 +58,15 @@ public:
 
 private:
     void StartPolling();
+    // Watches the folder of the file that the path leads to, when a link leads elsewhere.
+    void WatchTarget();
 
     int m_fd = -1;
     int m_watch = -1;
+    std::string m_path;
     std::string m_name;
+    int m_targetWatch = -1;  // the target's folder, when a link leads out of the path's own
+    std::string m_targetName;
 };
 
 // Test seam: the next Open polls, as where inotify cannot be had.

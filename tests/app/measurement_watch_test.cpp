@@ -1,7 +1,7 @@
 #include "app/measurement_watch.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -208,6 +208,33 @@ TEST_P(MeasurementWatchTest, IdleItWaitsForTheFolderOrOnlyForThePoll) {
     EXPECT_EQ(watch.Fd() < 0, Polling());
     RunUntil(watch, m_now + 3 * kPoll);
     EXPECT_EQ(watch.TimeoutMs(m_now), Polling() ? kPoll : -1);
+}
+
+TEST_P(MeasurementWatchTest, AFileBehindALinkIsWatchedWhereItIs) {
+    // The path is a link into another folder, to a file that is there or still to come.
+    for (bool there : {true, false}) {
+        SCOPED_TRACE(there ? "target there" : "target still to come");
+        TempFolder elsewhere;
+        const std::string target = elsewhere.File("unit.csv");
+        if (there) {
+            ASSERT_EQ(WriteBytes(target, Measurement(0)), 1);
+        }
+        ::unlink(Path().c_str());
+        ASSERT_EQ(::symlink(target.c_str(), Path().c_str()), 0);
+        MeasurementWatch watch(Path());
+        watch.Start(m_now);
+        watch.SetTaken(DataLines(251, 0));
+        for (int variant : {1, 2}) {
+            const std::string temp = elsewhere.File("unit.tmp");
+            ASSERT_EQ(WriteBytes(temp, Measurement(variant)), 1);
+            Stamp(temp);
+            ASSERT_EQ(::rename(temp.c_str(), target.c_str()), 0);
+            RunUntil(watch, m_now + 3 * kPoll);
+            ASSERT_TRUE(watch.Ready()) << variant;
+            EXPECT_EQ(watch.ReadyLines(), DataLines(251, variant));
+            watch.Taken(watch.ReadyLines());
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Watch, MeasurementWatchTest, ::testing::Values(false, true),
