@@ -23,7 +23,8 @@
 
 namespace {
 
-const Millis kLimit(20000);
+// Generous: a sanitizer build on a busy machine takes seconds for its first picture.
+const Millis kLimit(60000);
 
 // A measurement of 251 points whose shape the variant sets.
 std::string Measurement(int variant) {
