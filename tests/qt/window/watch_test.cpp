@@ -112,4 +112,24 @@ TEST_F(WindowWatchTest, AHalfWrittenFileIsNotImported) {
     EXPECT_EQ(Peak(), 7.0);
 }
 
+TEST_F(WindowWatchTest, TheWatchFollowsTheQeltFileTheSettingsName) {
+    const std::string other = run.folder.File("other.csv");
+    ASSERT_TRUE(WriteBytes(other, QeltFile(2.0)));
+    // As the settings dialog's OK hands the new QELT output file to the document.
+    DisplayRecord record;
+    run.Doc()->CopyCurrentRecord(record);
+    record.dataPath = other;
+    run.Doc()->TakeRecord(record);
+    watch.Wake();
+    EXPECT_EQ(watch.Watch()->Path(), other);
+    // The old file is no longer watched; the new one is.
+    ASSERT_TRUE(WriteBytes(run.DataPath(), QeltFile(8.0)));
+    watch.Wake();
+    EXPECT_EQ(watch.Imports(), 0);
+    ASSERT_TRUE(WriteBytes(other, QeltFile(3.0)));
+    watch.Wake();
+    EXPECT_EQ(Peak(), 3.0);
+    EXPECT_EQ(watch.Imports(), 1);
+}
+
 }  // namespace
