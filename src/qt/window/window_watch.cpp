@@ -4,7 +4,6 @@
 #include <QSocketNotifier>
 
 #include "app/measurement_watch.h"
-#include "app/watch_gate.h"
 #include "document/qelt_print_doc.h"
 #include "framework/cmd_target.h"
 #include "framework/doc_template.h"
@@ -33,8 +32,11 @@ std::vector<std::string> LinesOf(const CQeltPrintDoc& doc) {
 bool UserIsBusy() {
     const CFrameWnd* main = AfxGetMainWnd();
     const QtFrameWindow* window = main ? WindowOf(main) : nullptr;
+    // Unsaved comments wait for the user too: the import would otherwise ask about them.
+    const CQeltPrintDoc* doc = TheDocument();
     return QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
-           (window && window->Preview()) || SessionEnd::Closing() || CommentsAreUnsaved();
+           (window && window->Preview()) || SessionEnd::Closing() ||
+           (doc && doc->CommentsUnsaved());
 }
 
 WindowWatch::WindowWatch() {

@@ -60,6 +60,16 @@ TEST_F(WindowWatchTest, ANewMeasurementWaitsUntilTheUserIsDone) {
              run.Command(ID_FILE_PRINT_PREVIEW);
              return [&run] { run.Window()->ClosePreview(); };
          }},
+        {"unsaved comments",
+         [](AppRun& run) {
+             // Typed as the annotation dialog leaves them, then saved under a new name.
+             run.View()->Record().comment1 = "typed";
+             run.Doc()->NoteTypedComments(run.View()->Record());
+             return [&run] {
+                 run.host.chosen = run.folder.File("saved.csv");
+                 run.Command(ID_FILE_SAVE);
+             };
+         }},
     };
     double peak = 5.0;
     for (const Case& c : cases) {
@@ -79,7 +89,7 @@ TEST_F(WindowWatchTest, ANewMeasurementWaitsUntilTheUserIsDone) {
         watch.Wake();
         EXPECT_EQ(Peak(), peak);
     }
-    EXPECT_EQ(watch.Imports(), 4);
+    EXPECT_EQ(watch.Imports(), 5);
 }
 
 TEST_F(WindowWatchTest, ImportsAsTheDataImportDoes) {
