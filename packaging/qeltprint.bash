@@ -33,8 +33,8 @@ _qeltprint() {
             mapfile -t COMPREPLY < <(compgen -P --layout= -W 'print screen' -- "${cur#--layout=}")
             return ;;
         -*)
-            mapfile -t COMPREPLY < <(compgen -W '--export --format --layout --print --help
-                --version -D --' -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W '--export --format --layout --print --watch
+                --help --version -D --' -- "$cur")
             return ;;
     esac
     mapfile -t COMPREPLY < <(compgen -f -- "$cur")
