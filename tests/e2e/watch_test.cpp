@@ -151,7 +151,9 @@ TEST_F(WatchRun, EachNewMeasurementBecomesOnePictureNamedByItsImportTime) {
         EXPECT_TRUE(IsExited(Stop(SIGTERM), 0)) << Err();
         const std::vector<std::string> out = Out();
         ASSERT_EQ(out.size(), 3u) << Err();
-        const std::regex name(std::string("[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}\\.") + f.name);
+        // Two measurements taken within one second share it: the second name gets -2.
+        const std::regex name(std::string("[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}(-[0-9]+)?\\.") +
+                              f.name);
         for (std::size_t i = 0; i < out.size(); ++i) {
             SCOPED_TRACE(out[i]);
             ASSERT_EQ(out[i].rfind(Pictures(), 0), 0u);
