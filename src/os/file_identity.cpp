@@ -5,19 +5,12 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <tuple>
 
 #include "os/file.h"
 #include "text/text.h"
 
 namespace {
-
-struct Identity {
-    bool exists = false;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    std::string where;  // resolved folder and name, for a file that does not exist yet
-    bool known = false;
-};
 
 std::string Resolved(const std::string& folder) {
     char* real = ::realpath(FolderOrDot(folder).c_str(), nullptr);
@@ -28,10 +21,12 @@ std::string Resolved(const std::string& folder) {
     return text;
 }
 
+}  // namespace
+
 // Links are followed as the writer follows them, so a link it would refuse leads to no file
 // here either.
-Identity IdentityOf(const std::string& path) {
-    Identity id;
+FileIdentity FileIdentityOf(const std::string& path) {
+    FileIdentity id;
     std::string target;
     if (path.empty() || ResolveWriteTarget(path, target) != 0)
         return id;
@@ -53,13 +48,14 @@ Identity IdentityOf(const std::string& path) {
     return id;
 }
 
-}  // namespace
+bool FileIdentity::operator<(const FileIdentity& o) const {
+    return std::tie(known, exists, dev, ino, where) <
+           std::tie(o.known, o.exists, o.dev, o.ino, o.where);
+}
 
 bool IsSameFile(const std::string& a, const std::string& b) {
-    const Identity x = IdentityOf(a), y = IdentityOf(b);
-    if (!x.known || !y.known || x.exists != y.exists)
-        return false;
-    return x.exists ? x.dev == y.dev && x.ino == y.ino : x.where == y.where;
+    const FileIdentity x = FileIdentityOf(a), y = FileIdentityOf(b);
+    return x.known && y.known && !(x < y) && !(y < x);
 }
 
 bool IsPathTooLong(const std::string& path) {

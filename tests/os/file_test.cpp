@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -344,6 +345,9 @@ TEST_F(FileTest, SameFileThroughARelativeLinkInTheCurrentFolder) {
     ASSERT_EQ(::symlink("target.csv", "out.csv"), 0);
     ASSERT_EQ(::symlink("elsewhere.csv", "other.csv"), 0);
     ASSERT_EQ(WriteBytes(".elsewhere.csv", "a file of another name"), 1);
+    ASSERT_EQ(WriteBytes("a.csv", "a"), 1);
+    ASSERT_EQ(WriteBytes("b.csv", "b"), 1);
+    ASSERT_EQ(::link("a.csv", "hard.csv"), 0);
     struct Row {
         const char* name;
         std::string a, b;
@@ -355,11 +359,23 @@ TEST_F(FileTest, SameFileThroughARelativeLinkInTheCurrentFolder) {
         {"the link by another spelling", "./out.csv", "target.csv", true},
         {"a link to another name", "other.csv", "target.csv", false},
         {"a dot-file of the target's name", "other.csv", ".elsewhere.csv", false},
+        {"a file and a hard link to it", "a.csv", "hard.csv", true},
+        {"a file by two spellings", "a.csv", m_dir.File("./a.csv"), true},
+        {"two files", "a.csv", "b.csv", false},
+        {"a file and a name still to come", "a.csv", "target.csv", false},
+        {"a name in a folder that does not exist", "none/x.csv", "none/x.csv", false},
+        {"no name", "", "", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(IsSameFile(row.a, row.b), row.same);
         EXPECT_EQ(IsSameFile(row.b, row.a), row.same);
+        // Worked out once, the identities find each other in a set just as the pair compares.
+        std::set<FileIdentity> known;
+        const FileIdentity a = FileIdentityOf(row.a);
+        if (a.known)
+            known.insert(a);
+        EXPECT_EQ(known.count(FileIdentityOf(row.b)), row.same ? 1u : 0u);
     }
     ASSERT_EQ(::chdir(before), 0);
     std::free(before);
