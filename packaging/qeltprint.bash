@@ -21,6 +21,9 @@ _qeltprint() {
         --export)
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             return ;;
+        -j|--jobs)
+            COMPREPLY=()
+            return ;;
         --help|-h|--version)
             COMPREPLY=()
             return ;;
@@ -33,8 +36,8 @@ _qeltprint() {
             mapfile -t COMPREPLY < <(compgen -P --layout= -W 'print screen' -- "${cur#--layout=}")
             return ;;
         -*)
-            mapfile -t COMPREPLY < <(compgen -W '--export --format --layout --print --watch
-                --help --version -D --' -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W '--export --format --jobs --layout --print --watch
+                --help --version -D -j --' -- "$cur")
             return ;;
     esac
     mapfile -t COMPREPLY < <(compgen -f -- "$cur")

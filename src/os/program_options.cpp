@@ -11,8 +11,8 @@ const char kTryHelp[] = "Try 'qeltprint --help' for more information.\n";
 std::string UsageText() {
     return "Usage: qeltprint [-D] [FILE]\n"
            "       qeltprint --export OUT [--layout print|screen] [--] [FILE...]\n"
-           "       qeltprint --export FOLDER/ [--format pdf|png|svg] [--layout ...] [--] "
-           "[FILE...]\n"
+           "       qeltprint --export FOLDER/ [--format pdf|png|svg] [--layout ...] [-j N] [--]\n"
+           "                 [FILE...]\n"
            "       qeltprint --print [--] [FILE]\n"
            "       qeltprint --watch [-D] [FILE]\n"
            "       qeltprint --watch --export FOLDER/ [--format ...] [--layout ...] [--] [FILE]\n"
@@ -27,8 +27,11 @@ std::string UsageText() {
            "--layout screen writes .png or .svg only.\n"
            "Several FILEs make one .pdf of a page each, in the order given. When OUT is a\n"
            "folder (it exists, or ends in /), each FILE becomes a picture of its own there,\n"
-           "named after it, in the --format given (png when none). A FILE that cannot be\n"
-           "imported is named and skipped; the others are written.\n"
+           "named after it, in the --format given (png when none); a folder that does not\n"
+           "exist is made when the folder it goes in exists. -j N (--jobs=N) draws N\n"
+           "pictures at once, as many as there are cores when not given; -j 1 draws one\n"
+           "after another. A FILE that cannot be imported is named and skipped; the others\n"
+           "are written.\n"
            "--print prints the page on the default printer without a dialog.\n"
            "--watch takes each complete new measurement of FILE, or of the configured\n"
            "QELT output file: the window imports it as new data once no dialog or preview\n"
@@ -47,8 +50,8 @@ namespace {
 
 // Every long option the program knows, for the suggestion made for a near miss; the manual page
 // and the shell completion name each of them.
-const char* const kLongOptions[] = {"--export", "--format",  "--help", "--layout",
-                                    "--print",  "--version", "--watch"};
+const char* const kLongOptions[] = {"--export", "--format", "--help",    "--jobs",
+                                    "--layout", "--print",  "--version", "--watch"};
 
 // Qt's own options, which a window run passes to Qt and which are near some of ours
 // ("--session" is one letter away from "--version").
@@ -71,6 +74,22 @@ bool IsStrictMode(const std::string& a) {
 int Misuse(std::string& error, const std::string& reason) {
     error = reason;
     return 0;
+}
+
+// More threads than this would only cost memory: no machine the program meets has the cores.
+const int kMaxJobs = 1024;
+
+// A count of jobs: digits only, from 1 to kMaxJobs. 0 when it is none.
+int JobsOf(const std::string& value) {
+    if (value.empty() || value.size() > 4)
+        return 0;
+    int n = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9')
+            return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n <= kMaxJobs ? n : 0;
 }
 
 // Edits (a letter left out, added, changed, or two neighbours swapped) from a to b.
@@ -156,6 +175,21 @@ int ParseStrict(const std::vector<std::string>& args, ProgramOptions& options, s
                 options.watch = true;
             else
                 printGiven = true;
+        } else if (StartsWith(a, "-j") || name == "--jobs") {
+            // -j N, -jN, --jobs N, --jobs=N, as make reads them.
+            std::string value;
+            if (inlineValue)
+                value = a.substr(eq + 1);
+            else if (a.size() > 2 && name != "--jobs")
+                value = a.substr(2);
+            else if (i + 1 < args.size())
+                value = args[++i];
+            else
+                return Misuse(error, "option '" + name + "' requires an argument");
+            options.jobs = JobsOf(value);
+            if (options.jobs == 0)
+                return Misuse(error, "-j takes a number from 1 to " + std::to_string(kMaxJobs) +
+                                         ", not '" + PrintableName(value) + "'");
         } else if (name == "--export" || name == "--layout" || name == "--format") {
             std::string value;
             if (inlineValue) {
@@ -193,6 +227,8 @@ int ParseStrict(const std::vector<std::string>& args, ProgramOptions& options, s
         return Misuse(error, "--layout goes with --export");
     if (!options.format.empty() && !outputGiven)
         return Misuse(error, "--format goes with --export");
+    if (options.jobs > 0 && !outputGiven)
+        return Misuse(error, "-j goes with --export");
     if (files.size() > 1 && (!outputGiven || options.watch))
         return Misuse(error, "only one FILE may be given");
     options.files = files;

@@ -10,6 +10,8 @@ struct ProgramOptions {
     std::string output;              // --export OUT
     std::string layout = "print";    // --layout print|screen
     std::string format;              // --format pdf|png|svg, for an OUT that is a folder
+    int jobs = 0;                    // -j N, pictures drawn at once for an OUT that is a folder;
+                                     // 0 when not given (as many as there are online cores)
     std::string file;                // the first FILE, empty when none
     std::vector<std::string> files;  // every FILE, in order, an empty one too; several only
                                      // with --export

@@ -3,13 +3,19 @@
 
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QIODevice>
 #include <QString>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/import_check.h"
@@ -19,6 +25,7 @@
 #include "os/progress_line.h"
 #include "program/program.h"
 #include "qt/draw/export_render.h"
+#include "qt/draw/fonts.h"
 #include "text/printable_name.h"
 #include "view/qelt_print_view.h"
 
@@ -54,6 +61,45 @@ int WriteOutput(const std::string& path, const QByteArray& bytes) {
     return writer.GetError() ? writer.GetError() : EIO;
 }
 
+// The PDF writer's device: the bytes go on to the file writer's temporary file as they come, in
+// pieces large enough to keep the system calls few, so a book of many pages never lies whole in
+// memory. A failing write is kept for the end rather than told to the PDF writer: the run then
+// reports the file's error, as one that wrote the whole file at once would.
+class WriterDevice : public QIODevice {
+public:
+    explicit WriterDevice(AtomicFileWriter& writer, bool writable)
+        : m_writer(writer), m_writable(writable) {
+        open(QIODevice::WriteOnly);
+    }
+    // Writes what is held. 1 when every byte reached the writer.
+    int Flush() {
+        if (!m_held.empty() && m_writable && !m_writeFailed &&
+            !m_writer.Write(m_held.data(), m_held.size()))
+            m_writeFailed = true;
+        m_held.clear();
+        return m_writable && !m_writeFailed;
+    }
+    bool isSequential() const override { return false; }
+    // Only forwards: the PDF writer counts its own offsets and never goes back.
+    bool seek(qint64 at) override { return at == pos() && QIODevice::seek(at); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 n) override {
+        m_held.append(data, static_cast<std::size_t>(n));
+        if (m_held.size() >= kPiece)
+            Flush();
+        return n;
+    }
+
+private:
+    static constexpr std::size_t kPiece = 1 << 16;
+    AtomicFileWriter& m_writer;
+    bool m_writable;
+    bool m_writeFailed = false;
+    std::string m_held;
+};
+
 bool IsFolder(const std::string& path) {
     struct stat st;
     return (!path.empty() && path.back() == '/') ||
@@ -87,15 +133,25 @@ void Say(ProgressLine& progress, const std::string& path, const std::string& wha
 
 using Input = RunInput;
 
-// The input imported, or null, with a message, when it cannot be imported.
-std::unique_ptr<Measurement> Import(const Input& input, ProgressLine& progress) {
+// The input imported, or null with why in failure when it cannot be imported.
+std::unique_ptr<Measurement> Import(const Input& input, std::string& failure) {
     auto m = std::make_unique<Measurement>();
     if (!ImportRunInput(m->doc, input)) {
-        progress.Clear();
-        std::fprintf(stderr, "qeltprint: %s\n", ImportFailureText(input, m->doc).c_str());
+        failure = ImportFailureText(input, m->doc);
         return nullptr;
     }
     m->view.OnInitialUpdate();
+    return m;
+}
+
+// The input imported, or null, with a message, when it cannot be imported.
+std::unique_ptr<Measurement> Import(const Input& input, ProgressLine& progress) {
+    std::string failure;
+    std::unique_ptr<Measurement> m = Import(input, failure);
+    if (!m) {
+        progress.Clear();
+        std::fprintf(stderr, "qeltprint: %s\n", failure.c_str());
+    }
     return m;
 }
 
@@ -110,24 +166,65 @@ int Refuse(const std::string& why) {
     return 1;
 }
 
-// Which input of the run an output would replace, or nullptr: a picture never takes the place
-// of a measurement, of the QELT output file the next import reads, or of the settings.
-const char* InputAt(const std::string& output, const std::vector<Input>& inputs,
-                    const CQeltPrintDoc& doc) {
-    for (const Input& input : inputs)
-        if (!input.configured && IsSameFile(output, input.path))
-            return "the same file as FILE";
-    if (IsSameFile(output, doc.Current().dataPath))
-        return "the QELT output file of the settings";
-    if (IsSameFile(output, doc.GetIniPath()))
-        return "the settings file";
-    return nullptr;
+// The output folder as the pictures need it: there already, or made now (one level, as mkdir
+// makes it) when the folder it goes in exists. 0, with made set when it was made, or an errno
+// value.
+int ReadyFolder(const std::string& folder, bool& made) {
+    made = false;
+    struct stat st;
+    if (::stat(folder.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    if (errno != ENOENT)
+        return errno;
+    if (::mkdir(folder.c_str(), 0777) != 0)
+        return errno;
+    made = true;
+    return 0;
 }
 
+// Which input of the run an output would replace, or nullptr: a picture never takes the place
+// of a measurement, of the QELT output file the next import reads, or of the settings. Each
+// file's identity is worked out once, and each output is looked up among the inputs', so a run
+// of many files costs a few system calls a file.
+class Inputs {
+public:
+    Inputs(const std::vector<Input>& inputs, const CQeltPrintDoc& doc)
+        : m_qelt(FileIdentityOf(doc.Current().dataPath)), m_ini(FileIdentityOf(doc.GetIniPath())) {
+        for (const Input& input : inputs)
+            if (!input.configured)
+                m_files.insert(FileIdentityOf(input.path));
+    }
+    const char* At(const std::string& output) const {
+        const FileIdentity id = FileIdentityOf(output);
+        if (!id.known)
+            return nullptr;
+        if (m_files.count(id))
+            return "the same file as FILE";
+        if (Same(id, m_qelt))
+            return "the QELT output file of the settings";
+        if (Same(id, m_ini))
+            return "the settings file";
+        return nullptr;
+    }
+
+private:
+    static bool Same(const FileIdentity& a, const FileIdentity& b) {
+        return a.known && b.known && !(a < b) && !(b < a);
+    }
+    std::set<FileIdentity> m_files;
+    FileIdentity m_qelt, m_ini;
+};
+
 // Every FILE as a page of one PDF, in order; the files that cannot be imported are left out.
+// The pages go to the output's temporary file as they are drawn, which takes the output's place
+// only once the book is whole.
 int ExportBook(const std::vector<Input>& files, const std::string& output) {
-    QByteArray bytes;
-    PdfPages pages(bytes);
+    AtomicFileWriter writer;
+    // An output that cannot be written is told after the pages, as when the book was written at
+    // once: the messages of the files come first, and without a page nothing is said.
+    const bool writable = writer.Create(output);
+    WriterDevice device(writer, writable);
+    PdfPages pages(device);
     ProgressLine progress(files.size(), stderr, ::isatty(2) == 1);
     int status = kDone;
     bool drawn = true;
@@ -143,37 +240,140 @@ int ExportBook(const std::vector<Input>& files, const std::string& output) {
     }
     // Without a page only because no file imported, nothing is written; a page that could not
     // be drawn is a failure of its own, even the first.
-    if (pages.PageCount() == 0 && drawn)
+    if (pages.PageCount() == 0 && drawn) {
+        writer.Abort();
         return status;
+    }
     if (!pages.Finish()) {
+        writer.Abort();
         Say(progress, output, "the picture could not be made");
         return kNotWritten;
     }
-    if (const int error = WriteOutput(output, bytes)) {
-        Say(progress, output, WriteFailure(output, error));
+    if (!device.Flush() || !writer.Commit()) {
+        writer.Abort();
+        Say(progress, output, WriteFailure(output, writer.GetError() ? writer.GetError() : EIO));
         return kNotWritten;
     }
     return status;
 }
 
-// Each FILE (or the configured one) as a picture of its own at its output path.
+// One FILE of a folder export on its way: imported on the main thread, drawn on any, written on
+// the main thread again, in the order given.
+struct Picture {
+    std::unique_ptr<Measurement> m;
+    std::string importFailure;
+    QByteArray bytes;
+    bool made = false;
+    bool ready = false;
+};
+
+// Draws the pictures handed to it on threads of its own, as many as it was made with.
+class Painters {
+public:
+    Painters(int count, ExportFormat format, bool printingLayout, double screenDpi)
+        : m_format(format), m_printingLayout(printingLayout), m_screenDpi(screenDpi) {
+        for (int i = 0; i < count; ++i) m_threads.emplace_back([this] { Work(); });
+    }
+    ~Painters() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& t : m_threads) t.join();
+    }
+    void Draw(Picture& p) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_queue.push_back(&p);
+        }
+        m_wake.notify_one();
+    }
+    void WaitFor(Picture& p) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_finished.wait(lock, [&p] { return p.ready; });
+    }
+
+private:
+    void Work() {
+        for (;;) {
+            Picture* p;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+                if (m_queue.empty())
+                    return;
+                p = m_queue.front();
+                m_queue.pop_front();
+            }
+            p->made =
+                RenderPicture(p->m->view, m_format, m_printingLayout, p->bytes, m_screenDpi) == 1;
+            // The measurement is done with; only the picture waits for its turn.
+            p->m.reset();
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                p->ready = true;
+            }
+            m_finished.notify_all();
+        }
+    }
+
+    ExportFormat m_format;
+    bool m_printingLayout;
+    double m_screenDpi;
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_finished;
+    std::deque<Picture*> m_queue;
+    bool m_stopping = false;
+    std::vector<std::thread> m_threads;
+};
+
+// Each FILE (or the configured one) as a picture of its own at its output path. With more than
+// one job the pictures are drawn on that many threads, at most that many on their way at once;
+// the messages, the statuses and the files are those of a run that draws one after another.
 int ExportPictures(const std::vector<Input>& files, const std::vector<std::string>& outputs,
-                   ExportFormat format, bool printingLayout) {
+                   ExportFormat format, bool printingLayout, int jobs) {
     ProgressLine progress(files.size(), stderr, ::isatty(2) == 1);
     int status = kDone;
+    const std::size_t window = jobs > 1 ? static_cast<std::size_t>(jobs) : 1;
+    // The screen the labels are sized for is asked for here, on the main thread.
+    std::unique_ptr<Painters> painters;
+    if (window > 1 && files.size() > 1)
+        painters = std::make_unique<Painters>(static_cast<int>(std::min(window, files.size())),
+                                              format, printingLayout, ScreenLogicalDpiY());
+    std::vector<Picture> onTheWay(painters ? window : 1);
+    std::size_t imported = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::unique_ptr<Measurement> m = Import(files[i], progress);
-        QByteArray bytes;
-        if (!m) {
+        // Keep the painters busy: the next files are imported while this one is drawn.
+        for (; imported < files.size() && imported < i + onTheWay.size(); ++imported) {
+            Picture& p = onTheWay[imported % onTheWay.size()];
+            p = Picture();
+            p.m = Import(files[imported], p.importFailure);
+            if (!p.m)
+                p.ready = true;
+            else if (painters)
+                painters->Draw(p);
+        }
+        Picture& p = onTheWay[i % onTheWay.size()];
+        if (painters) {
+            painters->WaitFor(p);
+        } else if (p.m) {
+            p.made = RenderPicture(p.m->view, format, printingLayout, p.bytes) == 1;
+            p.m.reset();
+        }
+        if (!p.importFailure.empty()) {
+            progress.Clear();
+            std::fprintf(stderr, "qeltprint: %s\n", p.importFailure.c_str());
             if (status == kDone)
                 status = kNotImported;
-        } else if (!RenderPicture(m->view, format, printingLayout, bytes)) {
+        } else if (!p.made) {
             Say(progress, outputs[i], "the picture could not be made");
             status = kNotWritten;
-        } else if (const int error = WriteOutput(outputs[i], bytes)) {
+        } else if (const int error = WriteOutput(outputs[i], p.bytes)) {
             Say(progress, outputs[i], WriteFailure(outputs[i], error));
             status = kNotWritten;
         }
+        p.bytes = QByteArray();
         progress.Done(i + 1);
     }
     return status;
@@ -197,6 +397,8 @@ int RunExport(const ProgramOptions& options) {
         return Refuse("--layout screen makes a .png or .svg file, not a .pdf");
     if (!toFolder && options.files.size() > 1 && format != ExportFormat::kPdf)
         return Refuse("several files make one .pdf, or pictures in a folder");
+    if (!toFolder && options.jobs > 0)
+        return Refuse("-j goes with an output folder");
 
     // No display is needed, whatever platform the environment names: a display platform there
     // would only make the run fail where there is no display.
@@ -215,6 +417,7 @@ int RunExport(const ProgramOptions& options) {
         files.push_back({settings.doc.Current().dataPath, true});
 
     std::vector<std::string> outputs;
+    bool folderMade = false;
     if (!toFolder) {
         outputs.push_back(options.output);
     } else {
@@ -229,16 +432,29 @@ int RunExport(const ProgramOptions& options) {
                               PrintableName(file.path) + " would both be written to " +
                               PrintableName(outputs.back()));
         }
+        // Made before the outputs are matched with the inputs, so that a name still to come in
+        // it is matched as the file it will be.
+        if (const int error = ReadyFolder(options.output, folderMade)) {
+            std::fprintf(stderr, "qeltprint: %s: the folder cannot be made: %s\n",
+                         PrintableName(options.output).c_str(), std::strerror(error));
+            return kNotWritten;
+        }
     }
+    const Inputs inputs(files, settings.doc);
     for (const std::string& output : outputs) {
-        if (const char* input = InputAt(output, files, settings.doc)) {
+        if (const char* input = inputs.At(output)) {
             std::fprintf(stderr, "qeltprint: %s: is %s; it is not replaced\n",
                          PrintableName(output).c_str(), input);
+            // A refused run leaves nothing behind, not even the folder it made.
+            if (folderMade)
+                ::rmdir(options.output.c_str());
             return kNotWritten;
         }
     }
 
     if (!toFolder && format == ExportFormat::kPdf)
         return ExportBook(files, options.output);
-    return ExportPictures(files, outputs, format, printingLayout);
+    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+    const int jobs = options.jobs > 0 ? options.jobs : online > 0 ? static_cast<int>(online) : 1;
+    return ExportPictures(files, outputs, format, printingLayout, toFolder ? jobs : 1);
 }

@@ -156,6 +156,34 @@ TEST(ProgramOptions, StrictRunsReadGnuStyle) {
     }
 }
 
+TEST(ProgramOptions, JobsAreReadAsMakeReadsThem) {
+    struct Case {
+        std::vector<std::string> args;
+        int jobs;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {{"--export", "out/", "a.csv"}, 0, {"a.csv"}},
+        {{"--export", "out/", "-j", "4", "a.csv"}, 4, {"a.csv"}},
+        {{"--export", "out/", "-j8", "a.csv"}, 8, {"a.csv"}},
+        {{"-j", "1", "--export", "out/", "a.csv"}, 1, {"a.csv"}},
+        {{"--export", "out/", "--jobs", "16", "a.csv"}, 16, {"a.csv"}},
+        {{"--export", "out/", "--jobs=1024"}, 1024, {}},
+        {{"--export", "out/", "-j", "3", "-j", "2"}, 2, {}},
+        {{"--export", "out/", "--", "-j", "2"}, 0, {"-j", "2"}},
+        {{"--export", "out/", "-j", "007"}, 7, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        ProgramOptions options;
+        std::string error;
+        ASSERT_EQ(ParseProgramOptions(c.args, options, error), 1) << error;
+        EXPECT_EQ(options.mode, ProgramOptions::kExport);
+        EXPECT_EQ(options.jobs, c.jobs);
+        EXPECT_EQ(options.files, c.files);
+    }
+}
+
 TEST(ProgramOptions, MisuseOfAStrictRunIsOneLine) {
     struct Case {
         const char* name;
@@ -224,6 +252,27 @@ TEST(ProgramOptions, MisuseOfAStrictRunIsOneLine) {
          {"--watch", "--print", "a.csv", "b.csv"},
          "only one FILE may be given"},
         {"near --watch", {"--wacth"}, "unrecognized option '--wacth'; did you mean '--watch'?"},
+        {"jobs without a count", {"--export", "out/", "-j"}, "option '-j' requires an argument"},
+        {"long jobs without a count",
+         {"--export", "out/", "--jobs"},
+         "option '--jobs' requires an argument"},
+        {"no jobs", {"--export", "out/", "-j", "0"}, "-j takes a number from 1 to 1024, not '0'"},
+        {"too many jobs",
+         {"--export", "out/", "-j1025"},
+         "-j takes a number from 1 to 1024, not '1025'"},
+        {"jobs that are no number",
+         {"--export", "out/", "--jobs=four"},
+         "-j takes a number from 1 to 1024, not 'four'"},
+        {"negative jobs",
+         {"--export", "out/", "-j", "-2"},
+         "-j takes a number from 1 to 1024, not '-2'"},
+        {"jobs with a sign",
+         {"--export", "out/", "-j+2"},
+         "-j takes a number from 1 to 1024, not '+2'"},
+        {"jobs without export", {"--print", "-j", "2"}, "-j goes with --export"},
+        {"near --jobs",
+         {"--export", "o/", "--josb=2"},
+         "unrecognized option '--josb=2'; did you mean '--jobs'?"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

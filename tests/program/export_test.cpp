@@ -422,7 +422,8 @@ TEST_F(ExportTest, BadArgumentsAndUnwritableOutput) {
         {"two_files_to_print", {"--print", "m.csv", "m.csv"}, 1, ""},
         {"missing_out", {"--export"}, 1, ""},
         {"no_such_folder", {"--export", "none/out.png", "m.csv"}, 3, "none"},
-        {"no_such_output_folder", {"--export", "none/", "m.csv", "m.csv"}, 3, "none"},
+        {"no_such_output_folder", {"--export", "none/deeper/", "m.csv", "m.csv"}, 3, "none"},
+        {"jobs_for_a_file", {"--export", "out.png", "--jobs=2", "m.csv"}, 1, "out.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -566,6 +567,36 @@ TEST_F(ExportTest, SeveralFilesMakeOnePdfInTheirOrderWithoutTheBadOnes) {
     EXPECT_EQ(ReadBytes(m_dir.File("old.pdf")), "old");
 }
 
+// A book goes to its file as its pages are drawn: 5,000 pages take little more memory than 20
+// (a book held whole takes 3.8 KiB more a page, 14 MiB more here), and the book is whole.
+TEST_F(ExportTest, BookOfManyPagesTakesNoMoreMemoryThanABookOfFew) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer keeps freed memory for a while";
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer keeps freed memory for a while";
+#endif
+#endif
+    WriteData(m_dir.File("m.csv"));
+    long peak[2] = {0, 0};
+    const int pages[2] = {20, 5000};
+    for (int i = 0; i < 2; ++i) {
+        std::vector<std::string> args = {"--export", m_dir.File("book.pdf")};
+        args.insert(args.end(), static_cast<std::size_t>(pages[i]), m_dir.File("m.csv"));
+        const ProgramRun run = RunProgram(Program(), args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        peak[i] = run.peakKiB;
+        const std::string pdf = ReadBytes(m_dir.File("book.pdf"));
+        EXPECT_EQ(Count(pdf, "/Type /Page") - Count(pdf, "/Type /Pages"), pages[i]);
+        EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
+    }
+    EXPECT_LT(peak[1] - peak[0], 8 * 1024)
+        << peak[0] << " KiB for " << pages[0] << " pages, " << peak[1] << " KiB for " << pages[1];
+    EXPECT_EQ(m_dir.Names(),
+              (std::vector<std::string>{"book.pdf", "m.csv", "qeltprint", "qeltprint-window.so"}));
+}
+
 TEST_F(ExportTest, FolderGetsAPictureOfEachFileNamedAfterIt) {
     const char* const sources[] = {"m1.csv", "two.dots.csv", "plain"};
     for (const char* name : sources)
@@ -690,6 +721,138 @@ TEST_F(ExportTest, PdfThatCannotBeWrittenWithAMissingFileEndsWithStatus3) {
                   std::string::npos)
             << r.err;
         EXPECT_NE(r.err.find("qeltprint: " + out + ": "), std::string::npos) << r.err;
+    }
+}
+
+// An output folder that does not exist is made, one level as mkdir makes it, with the mode the
+// umask gives; one that cannot be made is refused in one line before anything is drawn.
+TEST_F(ExportTest, OutputFolderIsMadeWhenTheFolderItGoesInExists) {
+    WriteData(m_dir.File("m1.csv"));
+    WriteData(m_dir.File("m2.csv"));
+    ASSERT_EQ(::symlink("gone", m_dir.File("dangling").c_str()), 0);
+    struct Case {
+        const char* name;
+        const char* folder;
+        const char* qelt;  // the QELT output file of the settings
+        int status;
+        const char* err;  // after "qeltprint: " and the folder's path
+        bool made;
+    };
+    const Case cases[] = {
+        {"made", "new/", "qelt.csv", 0, "", true},
+        {"made inside a folder", "sub/new/", "qelt.csv", 0, "", true},
+        {"two levels", "none/deeper/", "qelt.csv", 3,
+         ": the folder cannot be made: No such file or directory\n", false},
+        {"a file in the way", "m1.csv/", "qelt.csv", 3,
+         ": the folder cannot be made: Not a directory\n", false},
+        {"a dangling link in the way", "dangling/", "qelt.csv", 3,
+         ": the folder cannot be made: File exists\n", false},
+        // The folder is there when the outputs are matched with the files they must not
+        // replace, and goes again when one is refused.
+        {"a picture that would be the QELT output file", "later/", "later/m2.png", 3,
+         "m2.png: is the QELT output file of the settings; it is not replaced\n", false},
+    };
+    ASSERT_EQ(::mkdir(m_dir.File("sub").c_str(), 0755), 0);
+    const mode_t umask = ::umask(027);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string ini = "Qelt Print Data V1.001\r\n";
+        for (int i = 0; i < 5; ++i) ini += "0\r\n1\r\n";
+        ini += m_dir.File(c.qelt) + "\r\nT\r\n" + m_dir.Path() + "\r\n";
+        ASSERT_EQ(WriteBytes(Ini(), ini), 1);
+        const std::string folder = m_dir.File(c.folder);
+        const Outcome r = Run({"--export", folder, m_dir.File("m1.csv"), m_dir.File("m2.csv")});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, *c.err ? "qeltprint: " + folder + c.err : "");
+        struct stat st;
+        const bool there = ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        EXPECT_EQ(there, c.made);
+        if (c.made && there) {
+            EXPECT_EQ(st.st_mode & 07777, 0750u);
+            EXPECT_EQ(ListFolder(folder), (std::vector<std::string>{"m1.png", "m2.png"}));
+        }
+    }
+    ::umask(umask);
+    EXPECT_FALSE(Exists(m_dir.File("none")));
+    EXPECT_FALSE(Exists(m_dir.File("later")));
+    EXPECT_EQ(ReadBytes(m_dir.File("m1.csv")).substr(0, 5), "1000,");
+}
+
+// A folder export draws its pictures on several threads; every picture, message, its order and
+// the status are those of a run that draws one after another, whatever the number of jobs.
+TEST_F(ExportTest, PicturesDrawnAtOnceAreThoseOfARunOneAfterAnother) {
+    // Each file its own comment, so that pictures swapped between files would show; a file that
+    // cannot be imported and a picture that cannot be written among them.
+    std::vector<std::string> files;
+    for (int i = 0; i < 11; ++i) {
+        const std::string name = "m" + std::to_string(i) + ".csv";
+        if (i == 3)
+            WriteData(m_dir.File(name), 100);
+        else
+            WriteData(m_dir.File(name), 251,
+                      {"2001-02-03  04:0" + std::to_string(i % 10), "comment " + name, "", ""});
+        files.push_back(m_dir.File(name));
+    }
+    struct Format {
+        const char* name;
+        std::vector<std::string> options;
+        const char* extension;
+    };
+    const Format formats[] = {
+        {"png", {}, ".png"},
+        {"screen png", {"--layout", "screen"}, ".png"},
+        {"svg", {"--format", "svg"}, ".svg"},
+        {"pdf", {"--format", "pdf"}, ".pdf"},
+    };
+    // The jobs given, "" for none (as many as there are cores).
+    const char* const jobs[] = {"1", "2", "4", "", "32"};
+    for (const Format& f : formats) {
+        SCOPED_TRACE(f.name);
+        std::vector<std::string> serial;
+        for (const char* j : jobs) {
+            SCOPED_TRACE(std::string("-j ") + j);
+            const std::string folder = m_dir.File("out/");
+            ASSERT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
+            ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+            const std::string blocked = folder + "m6" + f.extension;
+            ASSERT_EQ(::mkdir(blocked.c_str(), 0755), 0);
+            std::vector<std::string> args = {"--export", folder};
+            args.insert(args.end(), f.options.begin(), f.options.end());
+            if (*j) {
+                args.push_back("-j");
+                args.push_back(j);
+            }
+            args.insert(args.end(), files.begin(), files.end());
+            const Outcome r = Run(args);
+            EXPECT_EQ(r.status, 3);
+            EXPECT_EQ(r.err, "qeltprint: " + files[3] +
+                                 ": data line 101 is missing or empty\n"
+                                 "qeltprint: " +
+                                 blocked + ": cannot be written: Is a directory\n");
+            std::vector<std::string> pictures;
+            for (int i = 0; i < 11; ++i) {
+                if (i == 3 || i == 6)
+                    continue;
+                const std::string picture = folder + "m" + std::to_string(i) + f.extension;
+                bool found = false;
+                pictures.push_back(ReadBytes(picture, &found));
+                EXPECT_TRUE(found) << picture;
+                if (std::string(f.extension) == ".pdf") {
+                    // The one thing a PDF may change from run to run: the time it was made.
+                    std::string& pdf = pictures.back();
+                    const std::string::size_type at = pdf.find("/CreationDate (D:");
+                    ASSERT_NE(at, std::string::npos);
+                    pdf.replace(at + 17, 14, "YYYYMMDDHHMMSS");
+                }
+            }
+            if (serial.empty()) {
+                serial = pictures;
+                continue;
+            }
+            ASSERT_EQ(pictures.size(), serial.size());
+            for (std::size_t k = 0; k < pictures.size(); ++k)
+                EXPECT_TRUE(pictures[k] == serial[k]) << "picture " << k << " differs";
+        }
     }
 }
 

@@ -78,7 +78,7 @@ TEST(Manual, CompletionOffersOptionsValuesAndFiles) {
     const Case cases[] = {
         {"long options",
          {"qeltprint", "--"},
-         "--\n--export\n--format\n--help\n--layout\n--print\n--version\n--watch\n"},
+         "--\n--export\n--format\n--help\n--jobs\n--layout\n--print\n--version\n--watch\n"},
         {"the watch", {"qeltprint", "--wa"}, "--watch\n"},
         {"one option", {"qeltprint", "--ex"}, "--export\n"},
         {"formats", {"qeltprint", "--export", "out/", "--format", ""}, "pdf\npng\nsvg\n"},

@@ -4,8 +4,9 @@
 #include <vector>
 
 struct ProgramRun {
-    int status = -1;  // the exit status, or 128 + the signal that ended the program
-    std::string err;  // what it wrote to stderr
+    int status = -1;    // the exit status, or 128 + the signal that ended the program
+    std::string err;    // what it wrote to stderr
+    long peakKiB = -1;  // the most resident memory it took, in KiB
 };
 
 // Runs program with args and waits for it, stdout to /dev/null. Its environment is the test's

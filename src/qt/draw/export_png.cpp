@@ -118,7 +118,8 @@ enum Result { kFailed, kDone, kTooManyColours };
 // pens the band was drawn with and whether the row is the band's first; take returns kDone to
 // go on.
 template <typename Take>
-Result DrawRows(int width, int height, const std::function<void(QtDC&)>& draw, Take take) {
+Result DrawRows(int width, int height, double screenDpi, const std::function<void(QtDC&)>& draw,
+                Take take) {
     QImage band(width, std::min(kBandRows, height), QImage::Format_RGB32);
     if (band.isNull())
         return kFailed;
@@ -129,7 +130,7 @@ Result DrawRows(int width, int height, const std::function<void(QtDC&)>& draw, T
         {
             QPainter painter(&band);
             painter.translate(0, -top);
-            QtDC dc(painter, 0.0, QRect(0, top, width, rows), QSize(width, height));
+            QtDC dc(painter, screenDpi, QRect(0, top, width, rows), QSize(width, height));
             draw(dc);
             penColours = dc.PenColours();
         }
@@ -143,7 +144,7 @@ Result DrawRows(int width, int height, const std::function<void(QtDC&)>& draw, T
     return kDone;
 }
 
-Result EncodeIndexed(int width, int height, int dpi, int bitDepth,
+Result EncodeIndexed(int width, int height, int dpi, int bitDepth, double screenDpi,
                      const std::function<void(QtDC&)>& draw, QByteArray& out) {
     Palette palette(1 << bitDepth);
     palette.IndexOf(kWhite);
@@ -192,28 +193,28 @@ Result EncodeIndexed(int width, int height, int dpi, int bitDepth,
         rows.Add(packed.data());
         return kDone;
     };
-    const Result drawn = DrawRows(width, height, draw, takeRow);
+    const Result drawn = DrawRows(width, height, screenDpi, draw, takeRow);
     if (drawn != kDone)
         return drawn;
     out = File(Header(width, height, bitDepth, 3), &palette.Colours(), dpi, rows.Finish());
     return kDone;
 }
 
-Result EncodeFullColour(int width, int height, int dpi, const std::function<void(QtDC&)>& draw,
-                        QByteArray& out) {
+Result EncodeFullColour(int width, int height, int dpi, double screenDpi,
+                        const std::function<void(QtDC&)>& draw, QByteArray& out) {
     std::vector<uchar> rgb(1 + static_cast<std::size_t>(width) * 3);  // behind a filter byte 0
     RowDeflater rows(rgb.size());
-    const Result drawn =
-        DrawRows(width, height, draw, [&](const QRgb* from, const std::vector<QRgb>&, bool) {
-            uchar* to = rgb.data() + 1;
-            for (int x = 0; x < width; ++x) {
-                *to++ = static_cast<uchar>(qRed(from[x]));
-                *to++ = static_cast<uchar>(qGreen(from[x]));
-                *to++ = static_cast<uchar>(qBlue(from[x]));
-            }
-            rows.Add(rgb.data());
-            return kDone;
-        });
+    const Result drawn = DrawRows(width, height, screenDpi, draw,
+                                  [&](const QRgb* from, const std::vector<QRgb>&, bool) {
+                                      uchar* to = rgb.data() + 1;
+                                      for (int x = 0; x < width; ++x) {
+                                          *to++ = static_cast<uchar>(qRed(from[x]));
+                                          *to++ = static_cast<uchar>(qGreen(from[x]));
+                                          *to++ = static_cast<uchar>(qBlue(from[x]));
+                                      }
+                                      rows.Add(rgb.data());
+                                      return kDone;
+                                  });
     if (drawn != kDone)
         return kFailed;
     out = File(Header(width, height, 8, 2), nullptr, dpi, rows.Finish());
@@ -223,14 +224,14 @@ Result EncodeFullColour(int width, int height, int dpi, const std::function<void
 }  // namespace
 
 int EncodePng(int width, int height, int dpi, const std::function<void(QtDC&)>& draw,
-              QByteArray& out) {
+              QByteArray& out, double screenDpi) {
     out.clear();
     if (width <= 0 || height <= 0)
         return 0;
     for (int bitDepth : {2, 4, 8}) {
-        const Result r = EncodeIndexed(width, height, dpi, bitDepth, draw, out);
+        const Result r = EncodeIndexed(width, height, dpi, bitDepth, screenDpi, draw, out);
         if (r != kTooManyColours)
             return r == kDone ? 1 : 0;
     }
-    return EncodeFullColour(width, height, dpi, draw, out) == kDone ? 1 : 0;
+    return EncodeFullColour(width, height, dpi, screenDpi, draw, out) == kDone ? 1 : 0;
 }

@@ -12,6 +12,7 @@ class QtDC;
 // shades of grey, kept to 128 levels): the pixels are written as palette indices of as few bits
 // as the colours need (2, 4 or 8), which is what encodes fastest. When more colours turn up than
 // the bits hold, the picture is drawn again with more; beyond 256 it is written in full colour.
-// Returns 1 or 0.
+// The device's labels are sized for a screen of screenDpi (0: the primary screen's, asked for
+// on the main thread only). Returns 1 or 0.
 int EncodePng(int width, int height, int dpi, const std::function<void(QtDC&)>& draw,
-              QByteArray& out);
+              QByteArray& out, double screenDpi = 0.0);

@@ -29,8 +29,8 @@ bool EndsWith(const std::string& text, const char* suffix) {
 }
 
 // One drawing of the view on a painter, inside the print sequence when it is a page.
-void Draw(CQeltPrintView& view, QPainter& painter, bool printingLayout) {
-    QtDC dc(painter);
+void Draw(CQeltPrintView& view, QPainter& painter, bool printingLayout, double screenDpi) {
+    QtDC dc(painter, screenDpi);
     CPrintInfo info;
     if (printingLayout)
         view.OnBeginPrinting(&dc, &info);
@@ -39,25 +39,28 @@ void Draw(CQeltPrintView& view, QPainter& painter, bool printingLayout) {
         view.OnEndPrinting(&dc, &info);
 }
 
-int RenderPdf(CQeltPrintView& view, QByteArray& out) {
-    PdfPages pages(out);
+int RenderPdf(CQeltPrintView& view, QByteArray& out, double screenDpi) {
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    PdfPages pages(buffer, screenDpi);
     pages.Add(view);
     return pages.Finish();
 }
 
-int RenderPng(CQeltPrintView& view, bool printingLayout, QByteArray& out) {
+int RenderPng(CQeltPrintView& view, bool printingLayout, QByteArray& out, double screenDpi) {
     CPrintInfo info;
     if (printingLayout)
         view.OnBeginPrinting(nullptr, &info);
     const int result = EncodePng(
         printingLayout ? kPageWidth : kCanvasWidth, printingLayout ? kPageHeight : kCanvasHeight,
-        printingLayout ? kPageDpi : kCanvasDpi, [&view](QtDC& dc) { view.OnDraw(&dc); }, out);
+        printingLayout ? kPageDpi : kCanvasDpi, [&view](QtDC& dc) { view.OnDraw(&dc); }, out,
+        screenDpi);
     if (printingLayout)
         view.OnEndPrinting(nullptr, &info);
     return result;
 }
 
-int RenderSvg(CQeltPrintView& view, bool printingLayout, QByteArray& out) {
+int RenderSvg(CQeltPrintView& view, bool printingLayout, QByteArray& out, double screenDpi) {
     const int w = printingLayout ? kPageWidth : kCanvasWidth;
     const int h = printingLayout ? kPageHeight : kCanvasHeight;
     QBuffer buffer(&out);
@@ -72,7 +75,7 @@ int RenderSvg(CQeltPrintView& view, bool printingLayout, QByteArray& out) {
     if (!painter.begin(&generator))
         return 0;
     painter.fillRect(QRect(0, 0, w, h), Qt::white);
-    Draw(view, painter, printingLayout);
+    Draw(view, painter, printingLayout, screenDpi);
     painter.end();
     out.truncate(
         static_cast<int>(DropNonXmlChars(out.data(), static_cast<std::size_t>(out.size()))));
@@ -91,24 +94,23 @@ ExportFormat ExportFormatOf(const std::string& path) {
     return ExportFormat::kUnknown;
 }
 
-int RenderPicture(CQeltPrintView& view, ExportFormat format, bool printingLayout, QByteArray& out) {
+int RenderPicture(CQeltPrintView& view, ExportFormat format, bool printingLayout, QByteArray& out,
+                  double screenDpi) {
     out.clear();
     switch (format) {
         case ExportFormat::kPdf:
-            return printingLayout ? RenderPdf(view, out) : 0;
+            return printingLayout ? RenderPdf(view, out, screenDpi) : 0;
         case ExportFormat::kPng:
-            return RenderPng(view, printingLayout, out);
+            return RenderPng(view, printingLayout, out, screenDpi);
         case ExportFormat::kSvg:
-            return RenderSvg(view, printingLayout, out);
+            return RenderSvg(view, printingLayout, out, screenDpi);
         default:
             return 0;
     }
 }
 
-PdfPages::PdfPages(QByteArray& out) : m_out(out), m_buffer(&out) {
-    m_out.clear();
-    m_buffer.open(QIODevice::WriteOnly);
-    m_writer = std::make_unique<QPdfWriter>(&m_buffer);
+PdfPages::PdfPages(QIODevice& out, double screenDpi) : m_out(out), m_screenDpi(screenDpi) {
+    m_writer = std::make_unique<QPdfWriter>(&m_out);
     m_writer->setCreator(QStringLiteral("QeltPrint"));
     m_writer->setResolution(kPageDpi);
     m_writer->setPageLayout(
@@ -132,7 +134,7 @@ int PdfPages::Add(CQeltPrintView& view) {
         m_failed = true;
         return 0;
     }
-    Draw(view, m_painter, true);
+    Draw(view, m_painter, true, m_screenDpi);
     ++m_pages;
     return 1;
 }
@@ -141,5 +143,5 @@ int PdfPages::Finish() {
     if (m_painter.isActive())
         m_painter.end();
     m_writer.reset();
-    return !m_failed && m_pages > 0 && !m_out.isEmpty() ? 1 : 0;
+    return !m_failed && m_pages > 0 && m_out.pos() > 0 ? 1 : 0;
 }

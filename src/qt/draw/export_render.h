@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QPainter>
 #include <memory>
 #include <string>
 
 class CQeltPrintView;
+class QIODevice;
 class QPdfWriter;
 
 enum class ExportFormat { kUnknown, kPdf, kPng, kSvg };
@@ -25,13 +25,17 @@ constexpr int kCanvasDpi = 96;
 
 // Draws the view's picture in the printing layout (as a printed page, the printing flag set for
 // the drawing) or in the screen layout, into the bytes of a file of the format. Returns 1, or 0
-// when the format cannot be made (a PDF of the screen layout is not offered).
-int RenderPicture(CQeltPrintView& view, ExportFormat format, bool printingLayout, QByteArray& out);
+// when the format cannot be made (a PDF of the screen layout is not offered). The labels are
+// sized for a screen of screenDpi (0: the primary screen's, which only the main thread may ask
+// for), so a drawing off the main thread is handed the main thread's answer.
+int RenderPicture(CQeltPrintView& view, ExportFormat format, bool printingLayout, QByteArray& out,
+                  double screenDpi = 0.0);
 
-// A PDF of printed pages, one for each view added, in the order they come.
+// A PDF of printed pages, one for each view added, in the order they come, written to out as
+// they are drawn (out open for writing; it gets the whole file by the time Finish returns).
 class PdfPages {
 public:
-    explicit PdfPages(QByteArray& out);
+    explicit PdfPages(QIODevice& out, double screenDpi = 0.0);
     ~PdfPages();
     PdfPages(const PdfPages&) = delete;
     PdfPages& operator=(const PdfPages&) = delete;
@@ -43,8 +47,8 @@ public:
     int Finish();
 
 private:
-    QByteArray& m_out;
-    QBuffer m_buffer;
+    QIODevice& m_out;
+    double m_screenDpi;
     std::unique_ptr<QPdfWriter> m_writer;
     QPainter m_painter;
     int m_pages = 0;
