@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# How a batch export grows with its size, in three tables:
+#
+#   files  a folder export of 1, 100, 1,000, 5,000 and 10,000 measurements as screen SVGs
+#          (the quickest picture, so the bookkeeping around the pictures shows): the median
+#          wall time of the run and per file, which must stay flat as the run grows;
+#   book   the peak resident memory (GNU time) of one PDF of 100, 1,000 and 5,000 pages;
+#   jobs   a folder export of page PNGs on 1, 2, 4, 8 and all online cores (-j N): the median
+#          wall time and the speed-up over -j 1.
+#
+#   bench/batch_export.sh [files|book|jobs]...        (default: all three)
+#
+# BUILD_DIR selects the build folder (default build); PROGRAM another program to time instead
+# (an older build, say; it is copied, so its settings are the defaults); RUNS the timed runs of
+# each row (default 3); SIZES the rows of the files table; JOB_FILES the measurements of the jobs
+# table (default 1000); JOBS its rows (default "1 2 4 8 all"). Other users of the machine slow
+# every row alike only when the load stays put: the load average is printed with each table, and
+# on a busy machine the ratios say more than the times.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+QELT_SETUP_BENCH=1 scripts/setup-debian.sh
+
+build=${BUILD_DIR:-build}
+runs=${RUNS:-3}
+sizes=${SIZES:-1 100 1000 5000 10000}
+job_files=${JOB_FILES:-1000}
+jobs=${JOBS:-1 2 4 8 all}
+tables=("$@")
+[ ${#tables[@]} -eq 0 ] && tables=(files book jobs)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+if [ -n "${PROGRAM:-}" ]; then
+    cp "$PROGRAM" "$work/qeltprint"
+else
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$build" -j "$(nproc)" --target qeltprint >/dev/null
+    cp "$build/qeltprint" "$work/"
+fi
+head -n 251 examples/qelt_data.csv >"$work/data.csv"
+cd "$work"
+
+largest=0
+for n in $sizes $job_files 5000; do [ "$n" -gt "$largest" ] && largest=$n; done
+mkdir in
+for i in $(seq "$largest"); do cp data.csv "in/m$i.csv"; done
+inputs() { ls -v in | head -n "$1" | sed 's|^|in/|'; }
+
+calc() { awk "BEGIN { print $1 }"; }
+# The median of the numbers on stdin.
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+
+# Seconds one run of the program takes, its arguments after the output folder's; the folder is
+# made afresh first.
+timed() {
+    rm -rf out && mkdir out
+    local start end
+    start=$(date +%s.%N)
+    ./qeltprint --export out/ "$@" >/dev/null 2>&1 || true
+    end=$(date +%s.%N)
+    calc "$end - $start"
+}
+
+load() { echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores online"; }
+
+for table in "${tables[@]}"; do
+    case "$table" in
+    files)
+        echo "== a folder export of screen SVGs, $runs runs a row ($(load))"
+        printf '%8s %12s %14s\n' files "median s" "ms per file"
+        for n in $sizes; do
+            mapfile -t list < <(inputs "$n")
+            t=$(for r in $(seq "$runs"); do timed --layout screen --format svg "${list[@]}"; done | median)
+            printf '%8d %12.3f %14.3f\n' "$n" "$t" "$(calc "$t * 1000 / $n")"
+        done
+        ;;
+    book)
+        echo "== one PDF of many pages ($(load))"
+        printf '%8s %12s %14s\n' pages "peak KiB" "wall s"
+        for n in 100 1000 5000; do
+            mapfile -t list < <(inputs "$n")
+            /usr/bin/time -f '%M %e' -o usage ./qeltprint --export book.pdf "${list[@]}" 2>/dev/null
+            read -r kib secs <usage
+            printf '%8d %12d %14.2f\n' "$n" "$kib" "$secs"
+        done
+        ;;
+    jobs)
+        echo "== a folder export of $job_files page PNGs, $runs runs a row ($(load))"
+        mapfile -t list < <(inputs "$job_files")
+        printf '%8s %12s %14s %10s\n' "-j" "median s" "ms per file" speed-up
+        serial=
+        for j in $jobs; do
+            [ "$j" = all ] && j=$(nproc)
+            t=$(for r in $(seq "$runs"); do timed -j "$j" "${list[@]}"; done | median)
+            [ -z "$serial" ] && serial=$t
+            printf '%8s %12.3f %14.3f %10.2f\n' "$j" "$t" "$(calc "$t * 1000 / $job_files")" \
+                "$(calc "$serial / $t")"
+        done
+        echo "($(load) at the end)"
+        ;;
+    *)
+        echo "usage: $0 [files|book|jobs]..." >&2
+        exit 1
+        ;;
+    esac
+done
