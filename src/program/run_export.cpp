@@ -335,13 +335,16 @@ int ExportPictures(const std::vector<Input>& files, const std::vector<std::strin
                    ExportFormat format, bool printingLayout, int jobs) {
     ProgressLine progress(files.size(), stderr, ::isatty(2) == 1);
     int status = kDone;
-    const std::size_t window = jobs > 1 ? static_cast<std::size_t>(jobs) : 1;
-    // The screen the labels are sized for is asked for here, on the main thread.
+    const bool parallel = jobs > 1 && files.size() > 1;
+    // At most this many files are imported, drawn or waiting for their turn at once; the
+    // painters go before the pictures they hold.
+    std::vector<Picture> onTheWay(parallel ? static_cast<std::size_t>(jobs) : 1);
     std::unique_ptr<Painters> painters;
-    if (window > 1 && files.size() > 1)
-        painters = std::make_unique<Painters>(static_cast<int>(std::min(window, files.size())),
-                                              format, printingLayout, ScreenLogicalDpiY());
-    std::vector<Picture> onTheWay(painters ? window : 1);
+    // The screen the labels are sized for is asked for here, on the main thread.
+    if (parallel)
+        painters =
+            std::make_unique<Painters>(static_cast<int>(std::min(onTheWay.size(), files.size())),
+                                       format, printingLayout, ScreenLogicalDpiY());
     std::size_t imported = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
         // Keep the painters busy: the next files are imported while this one is drawn.

@@ -781,12 +781,13 @@ TEST_F(ExportTest, OutputFolderIsMadeWhenTheFolderItGoesInExists) {
 // A folder export draws its pictures on several threads; every picture, message, its order and
 // the status are those of a run that draws one after another, whatever the number of jobs.
 TEST_F(ExportTest, PicturesDrawnAtOnceAreThoseOfARunOneAfterAnother) {
-    // Each file its own comment, so that pictures swapped between files would show; a file that
-    // cannot be imported and a picture that cannot be written among them.
+    // Each file its own comment, so that pictures swapped between files would show; files that
+    // cannot be imported before and after a picture that cannot be written, within as many
+    // files as the jobs, so that a message told out of turn would show.
     std::vector<std::string> files;
     for (int i = 0; i < 11; ++i) {
         const std::string name = "m" + std::to_string(i) + ".csv";
-        if (i == 3)
+        if (i == 3 || i == 8)
             WriteData(m_dir.File(name), 100);
         else
             WriteData(m_dir.File(name), 251,
@@ -828,10 +829,13 @@ TEST_F(ExportTest, PicturesDrawnAtOnceAreThoseOfARunOneAfterAnother) {
             EXPECT_EQ(r.err, "qeltprint: " + files[3] +
                                  ": data line 101 is missing or empty\n"
                                  "qeltprint: " +
-                                 blocked + ": cannot be written: Is a directory\n");
+                                 blocked +
+                                 ": cannot be written: Is a directory\n"
+                                 "qeltprint: " +
+                                 files[8] + ": data line 101 is missing or empty\n");
             std::vector<std::string> pictures;
             for (int i = 0; i < 11; ++i) {
-                if (i == 3 || i == 6)
+                if (i == 3 || i == 6 || i == 8)
                     continue;
                 const std::string picture = folder + "m" + std::to_string(i) + f.extension;
                 bool found = false;
@@ -854,6 +858,37 @@ TEST_F(ExportTest, PicturesDrawnAtOnceAreThoseOfARunOneAfterAnother) {
                 EXPECT_TRUE(pictures[k] == serial[k]) << "picture " << k << " differs";
         }
     }
+}
+
+// The pictures of a folder export on their way at once are as many as the jobs, whatever the
+// number of files: 120 page pictures (150 KiB each) take little more memory than 4.
+TEST_F(ExportTest, PicturesDrawnAtOnceAreNoMoreThanTheJobs) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer keeps freed memory for a while";
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer keeps freed memory for a while";
+#endif
+#endif
+    std::vector<std::string> files;
+    for (int i = 0; i < 120; ++i) {
+        files.push_back(m_dir.File("m" + std::to_string(i) + ".csv"));
+        WriteData(files.back());
+    }
+    long peak[2] = {0, 0};
+    const std::size_t counts[2] = {4, files.size()};
+    for (int i = 0; i < 2; ++i) {
+        const std::string folder = m_dir.File("out" + std::to_string(i) + "/");
+        std::vector<std::string> args = {"--export", folder, "-j", "2"};
+        args.insert(args.end(), files.begin(), files.begin() + static_cast<long>(counts[i]));
+        const ProgramRun run = RunProgram(Program(), args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        peak[i] = run.peakKiB;
+        EXPECT_EQ(ListFolder(folder).size(), counts[i]);
+    }
+    EXPECT_LT(peak[1] - peak[0], 8 * 1024) << peak[0] << " KiB for " << counts[0] << " pictures, "
+                                           << peak[1] << " KiB for " << counts[1];
 }
 
 // The shared objects the dynamic linker loaded, from its LD_DEBUG=files trace.
