@@ -204,17 +204,17 @@ Result EncodeFullColour(int width, int height, int dpi, double screenDpi,
                         const std::function<void(QtDC&)>& draw, QByteArray& out) {
     std::vector<uchar> rgb(1 + static_cast<std::size_t>(width) * 3);  // behind a filter byte 0
     RowDeflater rows(rgb.size());
-    const Result drawn = DrawRows(width, height, screenDpi, draw,
-                                  [&](const QRgb* from, const std::vector<QRgb>&, bool) {
-                                      uchar* to = rgb.data() + 1;
-                                      for (int x = 0; x < width; ++x) {
-                                          *to++ = static_cast<uchar>(qRed(from[x]));
-                                          *to++ = static_cast<uchar>(qGreen(from[x]));
-                                          *to++ = static_cast<uchar>(qBlue(from[x]));
-                                      }
-                                      rows.Add(rgb.data());
-                                      return kDone;
-                                  });
+    const auto takeRow = [&](const QRgb* from, const std::vector<QRgb>&, bool) {
+        uchar* to = rgb.data() + 1;
+        for (int x = 0; x < width; ++x) {
+            *to++ = static_cast<uchar>(qRed(from[x]));
+            *to++ = static_cast<uchar>(qGreen(from[x]));
+            *to++ = static_cast<uchar>(qBlue(from[x]));
+        }
+        rows.Add(rgb.data());
+        return kDone;
+    };
+    const Result drawn = DrawRows(width, height, screenDpi, draw, takeRow);
     if (drawn != kDone)
         return kFailed;
     out = File(Header(width, height, 8, 2), nullptr, dpi, rows.Finish());
