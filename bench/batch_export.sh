@@ -2,8 +2,9 @@
 # How a batch export grows with its size, in three tables:
 #
 #   files  a folder export of 1, 100, 1,000, 5,000 and 10,000 measurements as screen SVGs
-#          (the quickest picture, so the bookkeeping around the pictures shows): the median
-#          wall time of the run and per file, which must stay flat as the run grows;
+#          (the quickest picture, so the bookkeeping around the pictures shows), one after
+#          another (-j 1): the median wall time of the run and per file, which must stay flat as
+#          the run grows;
 #   book   the peak resident memory (GNU time) of one PDF of 100, 1,000 and 5,000 pages;
 #   jobs   a folder export of page PNGs on 1, 2, 4, 8 and all online cores (-j N): the median
 #          wall time and the speed-up over -j 1.
@@ -12,7 +13,8 @@
 #
 # BUILD_DIR selects the build folder (default build); PROGRAM another program to time instead
 # (an older build, say; it is copied, so its settings are the defaults); RUNS the timed runs of
-# each row (default 3); SIZES the rows of the files table; JOB_FILES the measurements of the jobs
+# each row (default 3); SIZES the rows of the files table, FILES_JOBS its -j (default 1, empty
+# for a program that has no -j); JOB_FILES the measurements of the jobs
 # table (default 1000); JOBS its rows (default "1 2 4 8 all"). Other users of the machine slow
 # every row alike only when the load stays put: the load average is printed with each table, and
 # on a busy machine the ratios say more than the times.
@@ -23,6 +25,7 @@ QELT_SETUP_BENCH=1 scripts/setup-debian.sh
 build=${BUILD_DIR:-build}
 runs=${RUNS:-3}
 sizes=${SIZES:-1 100 1000 5000 10000}
+files_jobs=${FILES_JOBS-1}
 job_files=${JOB_FILES:-1000}
 jobs=${JOBS:-1 2 4 8 all}
 tables=("$@")
@@ -66,11 +69,11 @@ load() { echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores on
 for table in "${tables[@]}"; do
     case "$table" in
     files)
-        echo "== a folder export of screen SVGs, $runs runs a row ($(load))"
+        echo "== a folder export of screen SVGs${files_jobs:+, -j $files_jobs}, $runs runs a row ($(load))"
         printf '%8s %12s %14s\n' files "median s" "ms per file"
         for n in $sizes; do
             mapfile -t list < <(inputs "$n")
-            t=$(for r in $(seq "$runs"); do timed --layout screen --format svg "${list[@]}"; done | median)
+            t=$(for r in $(seq "$runs"); do timed ${files_jobs:+-j "$files_jobs"} --layout screen --format svg "${list[@]}"; done | median)
             printf '%8d %12.3f %14.3f\n' "$n" "$t" "$(calc "$t * 1000 / $n")"
         done
         ;;
