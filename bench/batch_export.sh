@@ -5,11 +5,13 @@
 #          (the quickest picture, so the bookkeeping around the pictures shows), one after
 #          another (-j 1): the median wall time of the run and per file, which must stay flat as
 #          the run grows;
+#   calls  the same exports under strace: the system calls of the run and per file, which a busy
+#          machine does not change;
 #   book   the peak resident memory (GNU time) of one PDF of 100, 1,000 and 5,000 pages;
 #   jobs   a folder export of page PNGs on 1, 2, 4, 8 and all online cores (-j N): the median
 #          wall time and the speed-up over -j 1.
 #
-#   bench/batch_export.sh [files|book|jobs]...        (default: all three)
+#   bench/batch_export.sh [files|calls|book|jobs]...  (default: all four)
 #
 # BUILD_DIR selects the build folder (default build); PROGRAM another program to time instead
 # (an older build, say; it is copied, so its settings are the defaults); RUNS the timed runs of
@@ -29,7 +31,7 @@ files_jobs=${FILES_JOBS-1}
 job_files=${JOB_FILES:-1000}
 jobs=${JOBS:-1 2 4 8 all}
 tables=("$@")
-[ ${#tables[@]} -eq 0 ] && tables=(files book jobs)
+[ ${#tables[@]} -eq 0 ] && tables=(files calls book jobs)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -77,6 +79,18 @@ for table in "${tables[@]}"; do
             printf '%8d %12.3f %14.3f\n' "$n" "$t" "$(calc "$t * 1000 / $n")"
         done
         ;;
+    calls)
+        echo "== system calls of a folder export of screen SVGs${files_jobs:+, -j $files_jobs}"
+        printf '%8s %12s %14s\n' files calls "calls per file"
+        for n in $sizes; do
+            mapfile -t list < <(inputs "$n")
+            rm -rf out && mkdir out
+            strace -f -c -o calls.txt ./qeltprint --export out/ ${files_jobs:+-j "$files_jobs"} \
+                --layout screen --format svg "${list[@]}" >/dev/null 2>&1 || true
+            calls=$(awk '$NF == "total" { print $4 }' calls.txt)
+            printf '%8d %12d %14.1f\n' "$n" "$calls" "$(calc "$calls / $n")"
+        done
+        ;;
     book)
         echo "== one PDF of many pages ($(load))"
         printf '%8s %12s %14s\n' pages "peak KiB" "wall s"
@@ -102,7 +116,7 @@ for table in "${tables[@]}"; do
         echo "($(load) at the end)"
         ;;
     *)
-        echo "usage: $0 [files|book|jobs]..." >&2
+        echo "usage: $0 [files|calls|book|jobs]..." >&2
         exit 1
         ;;
     esac

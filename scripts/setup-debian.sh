@@ -25,7 +25,7 @@ test=(
   locales-all
   lintian appstream desktop-file-utils dpkg-dev file man-db
 )
-bench=(hyperfine gnuplot-nox time)
+bench=(hyperfine gnuplot-nox time strace)
 
 packages=("${build[@]}" "${run[@]}")
 for arg in "$@"; do
