@@ -227,8 +227,9 @@ int ParseStrict(const std::vector<std::string>& args, ProgramOptions& options, s
         return Misuse(error, "--layout goes with --export");
     if (!options.format.empty() && !outputGiven)
         return Misuse(error, "--format goes with --export");
-    if (options.jobs > 0 && !outputGiven)
-        return Misuse(error, "-j goes with --export");
+    if (options.jobs > 0 && (!outputGiven || options.watch))
+        return Misuse(
+            error, options.watch ? "-j goes with --export, not --watch" : "-j goes with --export");
     if (files.size() > 1 && (!outputGiven || options.watch))
         return Misuse(error, "only one FILE may be given");
     options.files = files;
