@@ -593,8 +593,8 @@ TEST_F(ExportTest, BookOfManyPagesTakesNoMoreMemoryThanABookOfFew) {
     }
     EXPECT_LT(peak[1] - peak[0], 8 * 1024)
         << peak[0] << " KiB for " << pages[0] << " pages, " << peak[1] << " KiB for " << pages[1];
-    EXPECT_EQ(m_dir.Names(),
-              (std::vector<std::string>{"book.pdf", "m.csv", "qeltprint", "qeltprint-window.so"}));
+    EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{"book.pdf", "m.csv", "qeltprint",
+                                                       "qeltprint-window.so", "qeltprint.ini"}));
 }
 
 TEST_F(ExportTest, FolderGetsAPictureOfEachFileNamedAfterIt) {
