@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # How a batch export grows with its size, in three tables:
 #
 #   files  a folder export of 1, 100, 1,000, 5,000 and 10,000 measurements as screen SVGs

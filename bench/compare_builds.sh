@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Two builds of the program on the same exports: the wall time of each in interleaved runs (A, B,
 # A, B, ...) with medians and their ratio, and the instructions each process runs (valgrind's
 # callgrind, which counts the same on a busy machine as on an idle one) with their ratio.

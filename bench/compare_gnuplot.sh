@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The whole process of `qeltprint --export` against gnuplot drawing the same picture: the same
 # 10 x 10 grid at the same place on the same canvas, the same title, date, level and frequency
 # labels, comments and file name, the same trace, in the same IPAPGothic face. For each output

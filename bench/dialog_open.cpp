@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // From the display settings command to its dialog on the screen (its first paint), and the same
 // for the annotation dialog, on the real application in an offscreen window. A user notices a
 // wait of more than about 100 ms.

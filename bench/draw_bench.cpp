@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Import of the example measurement plus one drawing of the graph, on the recording device and
 // on an image in both layouts, and the whole page as each export format makes it (the fonts
 // loaded already, as in every file of a many-file export after the first).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Import of a measurement whose file goes on far beyond its lines (a hole up to its length, as a
 // wrong data path to a disk image or a log gives): time per import and the process's peak
 // memory so far. The cost must not grow with the file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The real application in an offscreen (or real) window, its program file in a private folder,

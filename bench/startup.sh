@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Start-up of the window: time from process start to the first painted frame of the main window,
 # and the peak memory of such a run. Runs under Xvfb when there is no display, else on the display
 # given (or offscreen with QT_QPA_PLATFORM=offscreen).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cost of what the main window does on idle (the toolbar's enable states from the command
 // route) and when a menu opens, on the real application in an offscreen window.
 #include <QMenu>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The watching runs, measured:
 # - latency: from the moment the unit's file is complete (its rename into place) to the picture
 #   on disk (the line that names it on stdout, written once the picture is committed), over

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A reader bounded to the lines its caller takes against a reader of the whole file: the first
 // byte chooses how many lines (1 to 64, or 241 to 256 as the import and its neighbours take) and
 // whether the rest is repeated until it reaches past the bounded read; both readers must give

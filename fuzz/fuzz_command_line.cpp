@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two readings of the input. As a command line: the settings path derived from it is never the
 // program file itself nor any other file than a ".ini" beside it. As a program path and
 // arguments separated by 0 bytes (what an argv can hold): the one-string command line built from

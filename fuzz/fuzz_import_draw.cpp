@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Imports any bytes as a data file and draws the result in both layouts; then imports 251
 // points made of any doubles the input spells (infinities and NaN among them) and draws those.
 #include <cmath>

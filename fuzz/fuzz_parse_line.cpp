@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parses any text as data lines: each parse stores one point and counts it, and reading a line
 // never looks past the text's terminator.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Imports any bytes; when they make valid data, saves them and imports the saved file into a
 // second document, which must hold the same lines, points, date and comments.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loads any bytes as the settings file, draws a measurement with the loaded colours and widths
 // in both layouts, and checks that the settings saved at the end load again unchanged.
 #include <climits>

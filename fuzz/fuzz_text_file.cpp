@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads any image line by line, once with ReadLine and once with ReadInt, and checks that both
 // walk the same lines within the line limit and that the end of the data stays the end.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes any texts as lines, enough of them to pass the output buffer so that it is written out
 // in several pieces, and checks the file byte for byte; texts that hold no line end read back
 // as the same lines.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the seed corpus of every harness into fuzz/corpus/<harness>/.
 
 Files named by a hash beside the seeds are inputs that long fuzzing runs found to reach new

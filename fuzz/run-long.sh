@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The fuzzers' long run: the same as the short run, for half an hour per harness by default
 # (FUZZ_SECONDS), with its logs in build-fuzz/long/.
 set -euo pipefail

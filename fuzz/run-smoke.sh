@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The fuzzers' short run for CI: builds the harnesses with clang and libFuzzer into build-fuzz/,
 # replays the committed corpus through each, then fuzzes every harness for a bounded time, all
 # harnesses at once. Fails on any crash, sanitizer report, leak or timeout.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Renders the icon's PNG sizes from its SVG into packaging/icons/ (rsvg-convert, from
 # librsvg2-bin). They are kept in the tree, so that a build needs no SVG renderer; run this after
 # a change to the SVG.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Bash completion for qeltprint: its options, the values of --format and --layout, and file
 # names (the measurements, and the file or folder that --export writes).
 _qeltprint() {

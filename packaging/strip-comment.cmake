@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by CPack once the files are in its staging folder, before it splits off the debugging
 # symbols: the compiler's version notes (.comment) of the program and module are of no use in the
 # package.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Puts the licence line at the top of every file scripts/licensed-files.sh lists (after a "#!"
 # line where there is one), leaving alone the files that have it already, so that it may run
 # any number of times. Takes the tree to change (default: this checkout).

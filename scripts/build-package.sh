@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package qeltprint_<version>_<arch>.deb and its debugging symbols
 # (qeltprint-dbgsym) into build-package/ (or the folder given), configured as Debian builds its
 # packages: installed under /usr, with the compiler and linker flags of dpkg-buildflags and every

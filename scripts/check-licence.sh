@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks that every file scripts/licensed-files.sh lists names its licence in a comment line at
 # its top (after a "#!" line where there is one): "// SPDX-License-Identifier: MIT" in C++,
 # "# SPDX-License-Identifier: MIT" in shell, CMake and Python. Names each file without it and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package (scripts/build-package.sh, into build-package/ or the folder given)
 # and checks it as a distribution would: lintian, the metainfo, the desktop entry, the manual
 # page, the Depends line, the files and their places, the debugging symbols, and runs of the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Lists, one a line relative to the tree given (default: this checkout), the files that carry
 # the licence line: C++ sources and headers under src, tests, bench and fuzz, and every shell,
 # CMake and Python script of the tree. Build trees and the fuzzers' corpus hold no source.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes examples/qelt_data.csv: what the QELT unit saves after a linear sweep of a small
 full-range loudspeaker driver, 100 Hz to 25.1 kHz in 100 Hz steps, 251 lines ended by CR LF.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what building and running QeltPrint need (the test suite's packages stay out), builds
 # the program into build/ and opens its window on the example measurement: examples/qelt_data.csv
 # is placed beside the program as qelt_data.csv, the QELT output file it imports by default,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages QeltPrint needs: by default those that building and running it
 # need; with --test also those of the test suite (GoogleTest, the benchmarks' library, clang's
 # fuzzing runtime, Xvfb with the tools the end-to-end test drives and photographs it with and a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The whole test suite from a fresh clone: installs what it needs, builds into build/ and runs
 # every test there, then again under AddressSanitizer and UndefinedBehaviorSanitizer in
 # build-asan/, then the fuzzers' short runs, the licence check of the sources, and the Debian

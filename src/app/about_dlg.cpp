@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/about_dlg.h"
 
 #include "app/resource_ids.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/images.h"
 
 // Seven 16 x 15 buttons side by side: new page, open folder, floppy disk, pencil,

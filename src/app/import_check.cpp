@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/import_check.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/measurement_watch.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/qelt_print_app.h"
 
 CQeltPrintApp theApp;

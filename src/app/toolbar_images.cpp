@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/images.h"
 
 // The toolbar's seven images as drawings of 16 x 15 units, so they are sharp at every scale.

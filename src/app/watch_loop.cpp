@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/watch_loop.h"
 
 #include <errno.h>

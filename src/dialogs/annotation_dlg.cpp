@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogs/annotation_dlg.h"
 
 #include "dialogs/dialog_ids.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogs/dialog_templates.h"
 
 #include "dialogs/dialog_ids.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogs/display_settings_dlg.h"
 
 #include "dialogs/dialog_ids.h"

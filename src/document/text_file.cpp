@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "document/text_file.h"
 
 #include <errno.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "draw/recording_dc.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/doc_template.h"
 
 #include "framework/frame_wnd.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/frame_wnd.h"
 
 #include "framework/document.h"

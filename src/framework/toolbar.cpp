@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/toolbar.h"
 
 #include "framework/frame_wnd.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/view.h"
 
 #include "framework/ui.h"

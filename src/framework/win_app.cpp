@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/win_app.h"
 
 #include "framework/doc_template.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "os/cmdline.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "os/file_watch.h"
 
 #include <errno.h>

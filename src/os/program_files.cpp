@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "os/program_files.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "os/program_options.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "os/progress_line.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "os/removal_on_signal.h"
 
 #include <limits.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "os/settings_place.h"
 
 #include <pwd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "os/stop_signals.h"
 
 #include <errno.h>

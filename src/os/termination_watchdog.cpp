@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "os/termination_watchdog.h"
 
 #include <errno.h>

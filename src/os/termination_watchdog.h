@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A run that hears the terminating signals itself (SIGTERM, SIGINT, SIGHUP) ends them in its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text/xml_chars.h"
 
 std::size_t DropNonXmlChars(char* data, std::size_t size) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/qelt_print_view.h"
 
 std::string CQeltPrintView::AccessibleName() const {

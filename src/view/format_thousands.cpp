@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/format_thousands.h"
 
 #include <cmath>

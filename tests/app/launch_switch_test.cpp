@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/launch_switch.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "doc_fixture.h"
 
 namespace {

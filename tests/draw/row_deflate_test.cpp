@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "draw/row_deflate.h"
 
 #include <gtest/gtest.h>

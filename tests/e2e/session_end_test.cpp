@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The end of a desktop session, a closed terminal, Ctrl+C: the real program under its own X
 // server gets the real signal while the user has a dialog open, and ends as its close box would
 // end it, with its settings written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ctrl+N, Ctrl+O, Ctrl+S and Ctrl+P pressed on the real program's window under its own X
 // server, after each way a user meets the menu bar, a dialog, a chooser and the preview, with no
 // window manager and with one. Each key is known by what only it does: Ctrl+S writes the data

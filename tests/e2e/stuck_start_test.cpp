@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A run whose main thread is stuck still ends when the system tells it to: a session bus that
 // takes the connection and never answers holds the window's start-up for ever, and SIGTERM,
 // SIGINT or SIGHUP must end the real program all the same, its settings written first.

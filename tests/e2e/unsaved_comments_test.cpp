@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Comments typed and not saved when the run is ended from outside: by SIGTERM, or by the X
 // server going away under the program. Nobody can be asked either time; the real program must
 // still keep the comments, in a recovery file, and its settings, and say where on stderr.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The watching runs of the real program: a folder written by the test as the measurement unit
 // writes it, the pictures the program makes of it, the window that shows it, and the signals
 // that end a run. Waits have generous limits and only end early; nothing here times the program.

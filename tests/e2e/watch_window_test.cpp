@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The watching window of the real program under an X server of its own: the unit rewrites its
 // file and the graph on the screen changes, at once or once the user has closed the chooser
 // that was open.

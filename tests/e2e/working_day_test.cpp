@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A working day with the real program: its own X server, no window manager, and nothing but
 // real key presses, as a user at the keyboard makes them. What it did is checked in the files
 // it wrote and in the windows it showed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A run that hears the terminating signals itself is ended by its watchdog when its main thread
 // never gets to the orderly end: the last words are written, the held temporary files removed,
 // and the process ends as the signal's default action ends it.

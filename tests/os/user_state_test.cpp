@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "os/user_state.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whatever a data file or the settings file holds, import and drawing end at once with the
 // result the rules give, and draw either the graph or the no-data notice.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole program started as an attacker or an unlucky user would: a display that is not
 // there, names with escape sequences, paths beyond the system's limit, misuse of the options,
 // too little memory. Every run ends with its own status and one clear line, never a signal, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A save killed at any moment leaves the target as one of the two files being saved by turns,
 // whole, and it imports.
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // While the measurement unit rewrites its output file with plain writes, line by line, an
 // import reads either all 251 lines of one version or fails as an incomplete file does.
 #include <fcntl.h>

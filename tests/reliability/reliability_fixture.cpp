@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "reliability/reliability_fixture.h"
 
 #include <grp.h>

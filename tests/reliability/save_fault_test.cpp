@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A save that fails at any step of the file layer keeps the old file byte for byte, leaves no
 // temporary file, reports the failure, and does not stand in the way of the next save.
 #include <dirent.h>

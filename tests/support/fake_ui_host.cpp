@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/fake_ui_host.h"
 
 #include "draw/recording_dc.h"

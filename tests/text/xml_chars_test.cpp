@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text/xml_chars.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/draw/export_png.h"
 
 #include <zlib.h>

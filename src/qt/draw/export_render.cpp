@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/draw/export_render.h"
 
 #include <QBuffer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/draw/qt_dc.h"
 
 #include <QFontMetrics>

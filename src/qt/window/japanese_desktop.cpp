@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/window/japanese_desktop.h"
 
 #include <QApplication>

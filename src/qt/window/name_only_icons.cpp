@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/window/name_only_icons.h"
 
 #include <QFileInfo>

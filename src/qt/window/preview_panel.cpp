@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/window/preview_panel.h"
 
 #include <QGraphicsView>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/window/printer.h"
 
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/window/qt_frame_window.h"
 
 #include <QAbstractEventDispatcher>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/window/qt_ui_host.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/window/qt_view_widget.h"
 
 #include <QHelpEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/window/session_end.h"
 
 #include <fcntl.h>

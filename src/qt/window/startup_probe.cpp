@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/window/startup_probe.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // With QELT_EXIT_AFTER_FIRST_PAINT=1 in the environment, the first paint of the main window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/window/template_edit.h"
 
 #include <QValidator>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/window/toolbar_icons.h"
 
 #include <QAction>

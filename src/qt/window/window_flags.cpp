@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/window/window_flags.h"
 
 #include "framework/window_styles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/window/app_run.h"
 
 #include <gtest/gtest.h>

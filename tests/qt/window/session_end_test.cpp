@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system's requests to end the run (signals, the desktop session's end) close the program as
 // its close box does, whatever dialog is open.
 #include "qt/window/session_end.h"
