@@ -25,6 +25,7 @@
 #include "os/file_identity.h"
 #include "os/progress_line.h"
 #include "program/program.h"
+#include "program/qt_messages.h"
 #include "qt/draw/export_render.h"
 #include "qt/draw/fonts.h"
 #include "text/printable_name.h"
@@ -35,19 +36,6 @@ namespace {
 const int kDone = 0;
 const int kNotImported = 2;
 const int kNotWritten = 3;
-
-// Qt's own notes (an unset runtime folder, font configuration) are not the export's to report;
-// its stderr carries only the program's messages and Qt's real failures.
-// Qt's fatal messages (a platform plugin that cannot be loaded when memory is short, say) end
-// the export as a picture that could not be made, not as an abort.
-void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "qeltprint: %s\n", PrintableName(message.toStdString()).c_str());
-    if (type == QtFatalMsg) {
-        std::fflush(stderr);
-        ::_exit(kNotWritten);
-    }
-}
 
 // 0 when the picture is written, else the error of the first call that failed.
 int WriteOutput(const std::string& path, const QByteArray& bytes) {
@@ -461,4 +449,13 @@ int RunExport(const ProgramOptions& options) {
     const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
     const int jobs = options.jobs > 0 ? options.jobs : online > 0 ? static_cast<int>(online) : 1;
     return ExportPictures(files, outputs, format, printingLayout, toFolder ? jobs : 1);
+}
+
+void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "qeltprint: %s\n", PrintableName(message.toStdString()).c_str());
+    if (type == QtFatalMsg) {
+        std::fflush(stderr);
+        ::_exit(kNotWritten);
+    }
 }

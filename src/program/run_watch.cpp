@@ -19,6 +19,7 @@
 #include "os/file.h"
 #include "os/stop_signals.h"
 #include "program/program.h"
+#include "program/qt_messages.h"
 #include "qt/draw/export_render.h"
 #include "text/printable_name.h"
 #include "view/qelt_print_view.h"
@@ -27,15 +28,6 @@ namespace {
 
 const int kBadArguments = 1;
 const int kNotWritten = 3;
-
-void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "qeltprint: %s\n", PrintableName(message.toStdString()).c_str());
-    if (type == QtFatalMsg) {
-        std::fflush(stderr);
-        ::_exit(kNotWritten);
-    }
-}
 
 bool IsFolder(const std::string& path) {
     struct stat st;

@@ -9,35 +9,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-// Sets an environment variable (or unsets it for nullptr) and puts the old value back.
-class EnvGuard {
-public:
-    EnvGuard(const char* name, const char* value) : m_name(name) {
-        const char* old = std::getenv(name);
-        m_had = old != nullptr;
-        if (old)
-            m_old = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~EnvGuard() {
-        if (m_had)
-            ::setenv(m_name, m_old.c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_had = false;
-    std::string m_old;
-};
 
 class SettingsPlaceTest : public ::testing::Test {
 protected:
@@ -100,8 +75,8 @@ TEST_F(SettingsPlaceTest, BesideTheProgramOnlyWhenTheFileIsThereAlready) {
         const std::string config = !row.configHome                           ? std::string()
                                    : std::string(row.configHome) == "config" ? m_dir.File("config")
                                                                              : row.configHome;
-        EnvGuard home("HOME", m_dir.File("home").c_str());
-        EnvGuard xdg("XDG_CONFIG_HOME", row.configHome ? config.c_str() : nullptr);
+        ScopedEnv home("HOME", m_dir.File("home").c_str());
+        ScopedEnv xdg("XDG_CONFIG_HOME", row.configHome ? config.c_str() : nullptr);
         const SettingsPlace place =
             ChooseSettingsPlace(folder, beside, ProcessSettingsSurroundings());
         if (!row.userIni) {
