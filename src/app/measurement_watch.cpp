@@ -111,3 +111,16 @@ void MeasurementWatch::Taken(const std::vector<std::string>& lines) {
     m_taken = lines;
     m_ready = false;
 }
+
+void MeasurementWatch::StartFromWhatIsThere(std::int64_t now) {
+    Start(now);
+    std::vector<std::string> present;
+    if (ReadMeasurementLines(m_path, present))
+        SetTaken(present);
+}
+
+std::string ConfiguredNewDataPath() {
+    CQeltPrintDoc settings;
+    settings.m_saveSettingsOnClose = 0;
+    return settings.NewDataPath();
+}

@@ -29,6 +29,9 @@ public:
     void Start(std::int64_t now);
     // The 251 lines that count as taken already: those the run began with.
     void SetTaken(const std::vector<std::string>& lines) { m_taken = lines; }
+    // Start, with the measurement now in the file (if any) counting as taken: only the next
+    // ones are new.
+    void StartFromWhatIsThere(std::int64_t now);
 
     int Fd() const { return m_source.Fd(); }
     bool Polling() const { return m_source.Polling(); }
@@ -71,6 +74,10 @@ private:
 // The 251 data lines of a complete measurement at path, read as an import reads them; false,
 // with lines empty, when the import would fail.
 bool ReadMeasurementLines(const std::string& path, std::vector<std::string>& lines);
+
+// The file a run without FILE takes new data from, as the settings name it (read, never
+// written).
+std::string ConfiguredNewDataPath();
 
 // The settling time of a run: kSettleMs, or QELT_WATCH_SETTLE_MS from the environment (the
 // tests' soak shortens it).

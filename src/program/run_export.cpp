@@ -24,8 +24,8 @@
 #include "os/file.h"
 #include "os/file_identity.h"
 #include "os/progress_line.h"
+#include "program/headless_qt.h"
 #include "program/program.h"
-#include "program/qt_messages.h"
 #include "qt/draw/export_render.h"
 #include "qt/draw/fonts.h"
 #include "text/printable_name.h"
@@ -392,14 +392,7 @@ int RunExport(const ProgramOptions& options) {
     if (!toFolder && options.jobs > 0)
         return Refuse("-j goes with an output folder");
 
-    // No display is needed, whatever platform the environment names: a display platform there
-    // would only make the run fail where there is no display.
-    qInstallMessageHandler(QuietQtMessages);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "qeltprint";
-    char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
+    const HeadlessGuiApplication app;
 
     // The settings as the imports will read them: the QELT output file and the settings file.
     const Measurement settings;
@@ -449,13 +442,4 @@ int RunExport(const ProgramOptions& options) {
     const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
     const int jobs = options.jobs > 0 ? options.jobs : online > 0 ? static_cast<int>(online) : 1;
     return ExportPictures(files, outputs, format, printingLayout, toFolder ? jobs : 1);
-}
-
-void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "qeltprint: %s\n", PrintableName(message.toStdString()).c_str());
-    if (type == QtFatalMsg) {
-        std::fflush(stderr);
-        ::_exit(kNotWritten);
-    }
 }

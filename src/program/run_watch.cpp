@@ -18,8 +18,8 @@
 #include "os/clock.h"
 #include "os/file.h"
 #include "os/stop_signals.h"
+#include "program/headless_qt.h"
 #include "program/program.h"
-#include "program/qt_messages.h"
 #include "qt/draw/export_render.h"
 #include "text/printable_name.h"
 #include "view/qelt_print_view.h"
@@ -103,25 +103,11 @@ int RunWatchExport(const ProgramOptions& options) {
 
     // Before Qt makes any thread of its own, so that none of them takes the signals.
     StopSignals stop;
-    qInstallMessageHandler(QuietQtMessages);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "qeltprint";
-    char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
+    const HeadlessGuiApplication app;
 
-    std::string watched;
-    {
-        CQeltPrintDoc settings;
-        settings.m_saveSettingsOnClose = 0;
-        watched = settings.NewDataPath();
-    }
+    const std::string watched = ConfiguredNewDataPath();
     MeasurementWatch watch(watched, WatchSettleMs());
-    watch.Start(MonotonicMs());
-    // The measurement there now is the one the run starts from; only the next ones are new.
-    std::vector<std::string> present;
-    if (ReadMeasurementLines(watched, present))
-        watch.SetTaken(present);
+    watch.StartFromWhatIsThere(MonotonicMs());
     std::fprintf(
         stderr, "qeltprint: watching %s%s; pictures go to %s\n", PrintableName(watched).c_str(),
         watch.Polling() ? " (looked at once a second)" : "", PrintableName(folder).c_str());

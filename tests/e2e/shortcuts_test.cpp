@@ -29,12 +29,8 @@ const char kOpenChooser[] = "^(Open|開く)$";
 class ShortcutKeys : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* tool : {"xdotool", "xprop", "openbox"})
-            ASSERT_EQ(RunProgram({"sh", "-c", std::string("command -v ") + tool},
-                                 EnvironmentWith({}), Millis(5000))
-                          .exitCode,
-                      0)
-                << tool << " is missing; scripts/setup-debian.sh installs it";
+        const std::string missing = MissingTool({"xdotool", "xprop", "openbox"});
+        ASSERT_EQ(missing, "") << missing << " is missing; scripts/setup-debian.sh installs it";
         ASSERT_TRUE(CopyProgramInto(folder.Path()));
         bool found = false;
         const std::string qelt = ReadBytes(std::string(QELT_EXAMPLES) + "/qelt_data.csv", &found);
@@ -105,10 +101,8 @@ protected:
     }
 
     void Report(const std::string& what) {
-        const char* dir = ::getenv("QELT_E2E_ARTIFACTS");
-        char cwd[4096];
-        const std::string base = dir && *dir ? dir : (::getcwd(cwd, sizeof cwd) ? cwd : "/tmp");
-        const std::string png = base + "/e2e-shortcuts-" + std::to_string(::getpid()) + ".png";
+        const std::string png =
+            ArtifactPath("e2e-shortcuts-" + std::to_string(::getpid()) + ".png");
         std::cout << "[ e2e ] failed after: " << what << "\n";
         if (m_x && m_x->Screenshot(png))
             std::cout << "[ e2e ] screenshot: " << png << "\n";

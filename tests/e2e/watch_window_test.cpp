@@ -39,12 +39,8 @@ class WatchWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(x.Display().empty()) << x.Error();
-        for (const char* tool : {"xdotool", "xwininfo", "import"})
-            ASSERT_EQ(RunProgram({"sh", "-c", std::string("command -v ") + tool},
-                                 EnvironmentWith({}), Millis(5000))
-                          .exitCode,
-                      0)
-                << tool << " is missing; scripts/setup-debian.sh installs it";
+        const std::string missing = MissingTool({"xdotool", "xwininfo", "import"});
+        ASSERT_EQ(missing, "") << missing << " is missing; scripts/setup-debian.sh installs it";
         ASSERT_TRUE(CopyProgramInto(folder.Path()));
         ASSERT_EQ(::mkdir(folder.File("home").c_str(), 0700), 0);
         ASSERT_EQ(::mkdir(folder.File("run").c_str(), 0700), 0);
@@ -52,9 +48,8 @@ protected:
     }
     void TearDown() override {
         if (HasFailure()) {
-            const char* artifacts = std::getenv("QELT_E2E_ARTIFACTS");
             const std::string shot =
-                (artifacts ? std::string(artifacts) + "/" : folder.Path()) + "watch-failure.png";
+                ArtifactPath("watch-failure-" + std::to_string(::getpid()) + ".png");
             x.Screenshot(shot);
             std::cout << x.WindowList() << "\nscreenshot: " << shot << "\n"
                       << ReadBytes(folder.File("qeltprint.log")) << std::endl;

@@ -69,12 +69,9 @@ class WorkingDay : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(x.Display().empty()) << x.Error();
-        for (const char* tool : {"xdotool", "xwininfo", "xmodmap", "import", "pdftotext"})
-            ASSERT_EQ(RunProgram({"sh", "-c", std::string("command -v ") + tool},
-                                 EnvironmentWith({}), Millis(5000))
-                          .exitCode,
-                      0)
-                << tool << " is missing; scripts/setup-debian.sh installs it";
+        const std::string missing =
+            MissingTool({"xdotool", "xwininfo", "xmodmap", "import", "pdftotext"});
+        ASSERT_EQ(missing, "") << missing << " is missing; scripts/setup-debian.sh installs it";
 
         // A private copy of the program, so that its settings file beside it is this test's.
         ASSERT_TRUE(CopyProgramInto(folder.Path()));
@@ -205,11 +202,9 @@ protected:
     // What went wrong, as the user would have seen it: a screenshot, the windows and what the
     // program printed.
     void Report() {
-        const char* dir = ::getenv("QELT_E2E_ARTIFACTS");
-        char cwd[4096];
-        std::string base = dir && *dir ? dir : (::getcwd(cwd, sizeof cwd) ? cwd : "/tmp");
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        const std::string png = base + "/e2e-" + name + "-" + std::to_string(::getpid()) + ".png";
+        const std::string png =
+            ArtifactPath("e2e-" + name + "-" + std::to_string(::getpid()) + ".png");
         std::cout << "[ e2e ] failed at step: " << m_step << "\n"
                   << "[ e2e ] the program " << (app.Running() ? "still runs" : "has ended") << "\n";
         if (x.Screenshot(png))

@@ -166,6 +166,22 @@ RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std
     return result;
 }
 
+std::string MissingTool(const std::vector<const char*>& tools) {
+    for (const char* tool : tools)
+        if (RunProgram({"sh", "-c", std::string("command -v ") + tool}, EnvironmentWith({}),
+                       Millis(5000))
+                .exitCode != 0)
+            return tool;
+    return std::string();
+}
+
+std::string ArtifactPath(const std::string& name) {
+    const char* dir = ::getenv("QELT_E2E_ARTIFACTS");
+    char cwd[4096];
+    const std::string base = dir && *dir ? dir : (::getcwd(cwd, sizeof cwd) ? cwd : "/tmp");
+    return base + "/" + name;
+}
+
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& set,
                                          const std::vector<std::string>& remove) {
     auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };

@@ -46,6 +46,13 @@ private:
 RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                      Millis timeout);
 
+// The first of the tools that is not on PATH, or empty when every one is there.
+std::string MissingTool(const std::vector<const char*>& tools);
+
+// Where a failing test leaves a picture or log named name: $QELT_E2E_ARTIFACTS when set, else
+// the folder the test runs in (a test's own temporary folder goes with the test).
+std::string ArtifactPath(const std::string& name);
+
 // The environment of this process with the given NAME=value entries set and the named ones
 // removed.
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& set,

@@ -1,17 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "support/run_program.h"
 #include "support/temp_folder.h"
-
-extern char** environ;
 
 namespace {
 
@@ -20,49 +14,13 @@ const char kTry[] = "Try 'qeltprint --help' for more information.\n";
 // Where the program's stdout goes in a run.
 enum class Stdout { kFile, kFull, kClosed };
 
-// Runs the built program with its stdout as given and its stderr in a file; no display.
+// Runs the built program with its stdout as given; no display.
 ProgramRun RunWithStdout(const std::vector<std::string>& args, Stdout out,
                          const std::string& outFile) {
-    std::vector<std::string> store = {QELT_PROGRAM};
-    store.insert(store.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : store) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    std::vector<std::string> envStore;
-    for (char** e = environ; *e; ++e) {
-        const std::string v = *e;
-        if (v.rfind("QT_QPA_PLATFORM=", 0) != 0 && v.rfind("DISPLAY=", 0) != 0 &&
-            v.rfind("WAYLAND_DISPLAY=", 0) != 0)
-            envStore.push_back(v);
-    }
-    std::vector<char*> envp;
-    for (std::string& v : envStore) envp.push_back(&v[0]);
-    envp.push_back(nullptr);
-
-    TempFolder scratch;
-    const std::string errPath = scratch.File("stderr.txt");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (out == Stdout::kClosed)
-        posix_spawn_file_actions_addclose(&actions, 1);
-    else
-        posix_spawn_file_actions_addopen(&actions, 1,
-                                         out == Stdout::kFull ? "/dev/full" : outFile.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    ProgramRun run;
-    pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, QELT_PROGRAM, &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return run;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.err = ReadBytes(errPath);
-    return run;
+    const std::string target = out == Stdout::kClosed ? std::string()
+                               : out == Stdout::kFull ? std::string("/dev/full")
+                                                      : outFile;
+    return RunProgram(QELT_PROGRAM, args, {}, target);
 }
 
 // What --help and --version print is their whole result: when it cannot be written the run

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/run_program.h"
+#include "support/sanitizers.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -571,14 +572,8 @@ TEST_F(ExportTest, SeveralFilesMakeOnePdfInTheirOrderWithoutTheBadOnes) {
 // A book goes to its file as its pages are drawn: 5,000 pages take little more memory than 20
 // (a book held whole takes 3.8 KiB more a page, 14 MiB more here), and the book is whole.
 TEST_F(ExportTest, BookOfManyPagesTakesNoMoreMemoryThanABookOfFew) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer keeps freed memory for a while";
-#endif
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the address sanitizer keeps freed memory for a while";
-#endif
-#endif
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer keeps freed memory for a while";
     WriteData(m_dir.File("m.csv"));
     long peak[2] = {0, 0};
     const int pages[2] = {20, 5000};
@@ -864,14 +859,8 @@ TEST_F(ExportTest, PicturesDrawnAtOnceAreThoseOfARunOneAfterAnother) {
 // The pictures of a folder export on their way at once are as many as the jobs, whatever the
 // number of files: 120 page pictures (150 KiB each) take little more memory than 4.
 TEST_F(ExportTest, PicturesDrawnAtOnceAreNoMoreThanTheJobs) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer keeps freed memory for a while";
-#endif
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the address sanitizer keeps freed memory for a while";
-#endif
-#endif
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer keeps freed memory for a while";
     std::vector<std::string> files;
     for (int i = 0; i < 120; ++i) {
         files.push_back(m_dir.File("m" + std::to_string(i) + ".csv"));

@@ -14,6 +14,7 @@
 
 #include "reliability/reliability_fixture.h"
 #include "support/run_program.h"
+#include "support/sanitizers.h"
 
 namespace {
 
@@ -179,13 +180,8 @@ TEST_F(HostileRunTest, WindowRunsOpenWithAnyFlags) {
 // With too little memory the export ends with its own message and status; limits are tried from
 // where the system's loader can start the program at all up to where the export succeeds.
 TEST_F(HostileRunTest, OutOfMemoryIsAMessageAndStatus4) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer's shadow memory needs no limit on the address space";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the address sanitizer's shadow memory needs no limit on the address space";
-#endif
-#endif
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer's shadow memory needs no limit on the address space";
     const std::vector<std::string> args = {"--export", File("out.pdf"), File("m.csv")};
     const auto runWithLimit = [&](long kib) {
         const pid_t pid = ::fork();

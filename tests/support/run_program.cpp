@@ -14,7 +14,7 @@
 extern char** environ;
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                      const std::vector<std::string>& env) {
+                      const std::vector<std::string>& env, const std::string& stdoutPath) {
     // The given entries first: the first of two entries of one name is the one that counts.
     std::vector<std::string> envStore = env;
     for (char** e = environ; *e; ++e) {
@@ -36,7 +36,11 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     const std::string errPath = scratch.File("stderr.txt");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (stdoutPath.empty())
+        posix_spawn_file_actions_addclose(&actions, 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     ProgramRun run;

@@ -81,6 +81,33 @@ public:
     }
 };
 
+// The Qt application of the print runs, which show no window of their own: printing needs no
+// screen, and without a display the offscreen platform serves.
+class PrintApplication {
+public:
+    PrintApplication() : m_app(m_argc, m_argv) {
+        m_guard.Opened();
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+
+private:
+    // Made before the application, which reads the platform.
+    struct Platform {
+        Platform() {
+            if (!HasDisplay())
+                setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        }
+    };
+
+    Platform m_platform;
+    int m_argc = 1;
+    char m_name[10] = "qeltprint";
+    char* m_argv[2] = {m_name, nullptr};
+    DisplayGuard m_guard;
+    QApplication m_app;
+    QtUiHost m_host;
+};
+
 // Set while the window's loop runs. Qt ends the process with exit() when the connection to the
 // display breaks (the X server went away): no close runs then, and what the static objects'
 // ends would still do touches the broken connection and may crash first. So the exit itself
@@ -125,17 +152,7 @@ int RunWindow(int argc, char** argv, const ProgramOptions& options) {
 }
 
 int RunDirectPrint(const ProgramOptions&) {
-    // Printing needs no screen; without a display the offscreen platform serves.
-    if (!HasDisplay())
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static char name[] = "qeltprint";
-    static char* args[] = {name, nullptr};
-    int argc = 1;
-    DisplayGuard guard;
-    QApplication qtApp(argc, args);
-    guard.Opened();
-    QApplication::setQuitOnLastWindowClosed(false);
-    QtUiHost host;
+    const PrintApplication app;
     int printed = 0;
     SetFrameworkTrace([&printed](const char* step) {
         if (std::string(step) == "print page")
@@ -164,31 +181,14 @@ int RunDirectPrint(const ProgramOptions&) {
 int RunWatchPrint(const ProgramOptions&) {
     // Before Qt makes any thread of its own, so that none of them takes the signals.
     StopSignals stop;
-    if (!HasDisplay())
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static char name[] = "qeltprint";
-    static char* args[] = {name, nullptr};
-    int argc = 1;
-    DisplayGuard guard;
-    QApplication qtApp(argc, args);
-    guard.Opened();
-    QApplication::setQuitOnLastWindowClosed(false);
-    QtUiHost host;
+    const PrintApplication app;
     // The document and its hidden window are made at the first measurement and kept for the
     // next ones, as the one document of a window run is.
     theApp.AddQeltDocTemplate();
     CSingleDocTemplate* t = theApp.GetFirstDocTemplate();
-    std::string watched;
-    {
-        CQeltPrintDoc settings;
-        settings.m_saveSettingsOnClose = 0;
-        watched = settings.NewDataPath();
-    }
+    const std::string watched = ConfiguredNewDataPath();
     MeasurementWatch watch(watched, WatchSettleMs());
-    watch.Start(MonotonicMs());
-    std::vector<std::string> present;
-    if (ReadMeasurementLines(watched, present))
-        watch.SetTaken(present);
+    watch.StartFromWhatIsThere(MonotonicMs());
     std::fprintf(stderr, "qeltprint: watching %s%s; each new measurement is printed\n",
                  PrintableName(watched).c_str(),
                  watch.Polling() ? " (looked at once a second)" : "");

@@ -613,6 +613,18 @@ TEST_F(QtDialogs, BrowseAfterARefusedWidthShowsTheOldValuesOfTheLaterFields) {
     }
 }
 
+// Presses the data path's browse button and chooses path in the real file chooser.
+void BrowseAndChoose(QDialog& box, const std::string& path) {
+    OnNextModal(&box, [path](QWidget* w) {
+        auto* chooser = qobject_cast<QFileDialog*>(w);
+        if (!chooser)
+            return w->close(), void();
+        chooser->selectFile(QString::fromStdString(path));
+        static_cast<QDialog*>(chooser)->accept();
+    });
+    box.findChild<QPushButton*>(QString::number(IDC_BROWSE_DATA_PATH))->click();
+}
+
 // A path chosen in the real chooser stands whole in the edit, however wide; OK refuses it there.
 TEST_F(QtDialogs, BrowsedPathWiderThanTheLimitStandsWholeAndOkRefusesIt) {
     TempFolder folder;
@@ -635,14 +647,7 @@ TEST_F(QtDialogs, BrowsedPathWiderThanTheLimitStandsWholeAndOkRefusesIt) {
         dlg.LoadFromRecord(SampleRecord());
         QString shown, refusal, focused;
         const int result = RunWith(dlg, [&](QDialog& box) {
-            OnNextModal(&box, [&](QWidget* w) {
-                auto* chooser = qobject_cast<QFileDialog*>(w);
-                if (!chooser)
-                    return w->close(), void();
-                chooser->selectFile(QString::fromStdString(path));
-                static_cast<QDialog*>(chooser)->accept();
-            });
-            box.findChild<QPushButton*>(QString::number(IDC_BROWSE_DATA_PATH))->click();
+            BrowseAndChoose(box, path);
             shown = EditOf(box, IDC_DATA_PATH)->text();
             OnNextModal(&box, [&](QWidget* w) {
                 if (auto* m = qobject_cast<QMessageBox*>(w))
@@ -671,14 +676,7 @@ TEST_F(QtDialogs, BrowsedPathWithALineBreakIsShownAndRefusedOnOk) {
     dlg.LoadFromRecord(r);
     QString shown, refusal, focused;
     const int result = RunWith(dlg, [&](QDialog& box) {
-        OnNextModal(&box, [&](QWidget* w) {
-            auto* chooser = qobject_cast<QFileDialog*>(w);
-            if (!chooser)
-                return w->close(), void();
-            chooser->selectFile(QString::fromStdString(broken));
-            static_cast<QDialog*>(chooser)->accept();
-        });
-        box.findChild<QPushButton*>(QString::number(IDC_BROWSE_DATA_PATH))->click();
+        BrowseAndChoose(box, broken);
         shown = EditOf(box, IDC_DATA_PATH)->text();
         BoxReader boxes;
         Key(box.focusWidget(), Qt::Key_Return);
