@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "document/qelt_print_doc.h"
+#include "text/format_thousands.h"
 #include "text/text.h"
-#include "view/format_thousands.h"
 
 int CQeltPrintDoc::ComputeScaleTop() const {
     double highest = -2000.0;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <cstdint>
 
-#include "view/format_thousands.h"
+#include "text/format_thousands.h"
 #include "view/qelt_print_view.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "app/resource_ids.h"
 #include "dialogs/annotation_dlg.h"
 #include "dialogs/display_settings_dlg.h"
+#include "document/command_ids.h"
 #include "framework/frame_wnd.h"
 #include "framework/ui.h"
 #include "framework/win_app.h"

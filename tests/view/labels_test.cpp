@@ -2,7 +2,7 @@
 #include <cmath>
 #include <limits>
 
-#include "view/format_thousands.h"
+#include "text/format_thousands.h"
 #include "view/view_fixture.h"
 
 namespace {

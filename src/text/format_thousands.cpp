@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "view/format_thousands.h"
+#include "text/format_thousands.h"
 
 #include <cmath>
 #include <cstdint>
