@@ -16,6 +16,7 @@
 #include "app/watch_loop.h"
 #include "document/qelt_print_doc.h"
 #include "os/clock.h"
+#include "os/export_formats.h"
 #include "os/file.h"
 #include "os/stop_signals.h"
 #include "program/headless_qt.h"
@@ -80,11 +81,13 @@ const char* SignalName(int signo) {
 
 int RunWatchExport(const ProgramOptions& options) {
     const bool printingLayout = options.layout != "screen";
-    const std::string extension = "." + (options.format.empty() ? "png" : options.format);
-    const ExportFormat format = ExportFormatOf(extension);
-    if (format == ExportFormat::kPdf && !printingLayout) {
-        std::fprintf(stderr, "qeltprint: --layout screen makes a .png or .svg file, not a .pdf\n%s",
-                     kTryHelp);
+    const ExportFormatEntry* entry = options.format.empty()
+                                         ? ExportFormatEntryOf(kDefaultFolderFormat)
+                                         : ExportFormatNamed(options.format);
+    const std::string extension = entry->extension;
+    const ExportFormat format = entry->format;
+    if (!entry->screenLayout && !printingLayout) {
+        std::fprintf(stderr, "qeltprint: %s\n%s", ScreenLayoutRefusal(*entry).c_str(), kTryHelp);
         return kBadArguments;
     }
     std::string folder = options.output;

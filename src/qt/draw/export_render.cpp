@@ -15,20 +15,6 @@
 
 namespace {
 
-bool EndsWith(const std::string& text, const char* suffix) {
-    const std::string s(suffix);
-    if (text.size() < s.size())
-        return false;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        char c = text[text.size() - s.size() + i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != s[i])
-            return false;
-    }
-    return true;
-}
-
 // One drawing of the view on a painter, inside the print sequence when it is a page.
 void Draw(CQeltPrintView& view, QPainter& painter, bool printingLayout, double screenDpi) {
     QtDC dc(painter, screenDpi);
@@ -85,22 +71,15 @@ int RenderSvg(CQeltPrintView& view, bool printingLayout, QByteArray& out, double
 
 }  // namespace
 
-ExportFormat ExportFormatOf(const std::string& path) {
-    if (EndsWith(path, ".pdf"))
-        return ExportFormat::kPdf;
-    if (EndsWith(path, ".png"))
-        return ExportFormat::kPng;
-    if (EndsWith(path, ".svg"))
-        return ExportFormat::kSvg;
-    return ExportFormat::kUnknown;
-}
-
 int RenderPicture(CQeltPrintView& view, ExportFormat format, bool printingLayout, QByteArray& out,
                   double screenDpi) {
     out.clear();
+    const ExportFormatEntry* entry = ExportFormatEntryOf(format);
+    if (!entry || (!printingLayout && !entry->screenLayout))
+        return 0;
     switch (format) {
         case ExportFormat::kPdf:
-            return printingLayout ? RenderPdf(view, out, screenDpi) : 0;
+            return RenderPdf(view, out, screenDpi);
         case ExportFormat::kPng:
             return RenderPng(view, printingLayout, out, screenDpi);
         case ExportFormat::kSvg:

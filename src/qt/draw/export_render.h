@@ -6,14 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "os/export_formats.h"
+
 class CQeltPrintView;
 class QIODevice;
 class QPdfWriter;
-
-enum class ExportFormat { kUnknown, kPdf, kPng, kSvg };
-
-// The format an output path asks for by its extension (any letter case).
-ExportFormat ExportFormatOf(const std::string& path);
 
 // The printed page: A4 at 300 dots per inch, 2480 x 3508 device units from the page's top-left
 // corner. The screen picture: a 430 x 500 canvas.
@@ -26,9 +23,9 @@ constexpr int kCanvasDpi = 96;
 
 // Draws the view's picture in the printing layout (as a printed page, the printing flag set for
 // the drawing) or in the screen layout, into the bytes of a file of the format. Returns 1, or 0
-// when the format cannot be made (a PDF of the screen layout is not offered). The labels are
-// sized for a screen of screenDpi (0: the primary screen's, which only the main thread may ask
-// for), so a drawing off the main thread is handed the main thread's answer.
+// when the format cannot be made (the screen layout only in the formats whose entry allows it). The
+// labels are sized for a screen of screenDpi (0: the primary screen's, which only the main thread
+// may ask for), so a drawing off the main thread is handed the main thread's answer.
 int RenderPicture(CQeltPrintView& view, ExportFormat format, bool printingLayout, QByteArray& out,
                   double screenDpi = 0.0);
 
