@@ -5,6 +5,14 @@ _qeltprint() {
     local cur prev
     cur=${COMP_WORDS[COMP_CWORD]}
     prev=${COMP_WORDS[COMP_CWORD-1]}
+    # Bash splits "--format=p" at the "=", which is one of its word breaks: the word completed is
+    # what follows the "=" (nothing, when the cursor is just after it), and the option is the
+    # word before the "=".
+    if [[ $cur == = ]]; then
+        cur=
+    elif [[ $prev == = && COMP_CWORD -ge 2 ]]; then
+        prev=${COMP_WORDS[COMP_CWORD-2]}
+    fi
     local i
     for ((i = 1; i < COMP_CWORD; i++)); do
         if [[ ${COMP_WORDS[i]} == -- ]]; then

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "os/file_faults.h"
+#include "os/stream_input.h"
 
 namespace {
 
@@ -69,6 +70,18 @@ void FileImage::Release() {
 // limit 0: the whole file, which must fit a 32-bit length.
 int ReadFileImage(const std::string& path, std::size_t limit, FileImage& image) {
     image.Release();
+    if (const std::string* taken = TakenStream(path)) {
+        const std::size_t n = limit > 0 && taken->size() > limit ? limit : taken->size();
+        char* block = AllocateFileBlock(n);
+        if (!block) {
+            errno = ENOMEM;
+            return 0;
+        }
+        taken->copy(block, n);
+        image.m_data = block;
+        image.m_size = n;
+        return 1;
+    }
     if (path.empty()) {
         errno = ENOENT;
         return 0;

@@ -1,80 +1,137 @@
 // SPDX-License-Identifier: MIT
+// Written by hand rather than with getopt_long: a window run must pass over the flags it does
+// not know (a desktop or a session manager adds its own, and Qt reads its own options with one
+// dash), which getopt_long refuses or permutes; the strict runs read as getopt_long would.
 #include "os/program_options.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
 
+#include "os/export_formats.h"
 #include "text/printable_name.h"
 
 const char kTryHelp[] = "Try 'qeltprint --help' for more information.\n";
 
-std::string UsageText() {
-    return "Usage: qeltprint [-D] [FILE]\n"
-           "       qeltprint --export OUT [--layout print|screen] [--] [FILE...]\n"
-           "       qeltprint --export FOLDER/ [--format pdf|png|svg] [--layout ...] [-j N] [--]\n"
-           "                 [FILE...]\n"
-           "       qeltprint --print [--] [FILE]\n"
-           "       qeltprint --watch [-D] [FILE]\n"
-           "       qeltprint --watch --export FOLDER/ [--format ...] [--layout ...] [--] [FILE]\n"
-           "       qeltprint --watch --print [--] [FILE]\n"
-           "       qeltprint --help | --version\n"
-           "\n"
-           "Without options the main window opens on FILE, or on the configured QELT output\n"
-           "file as new data. -D starts it as a tool window; other flags are passed over.\n"
-           "--export renders the printed page (or with --layout screen the screen picture) to\n"
-           "OUT, a .pdf, .png or .svg file, without a window; --export=OUT says the same.\n"
-           "OUT never replaces a FILE, the QELT output file or the settings file.\n"
-           "--layout screen writes .png or .svg only.\n"
-           "Several FILEs make one .pdf of a page each, in the order given. When OUT is a\n"
-           "folder (it exists, or ends in /), each FILE becomes a picture of its own there,\n"
-           "named after it, in the --format given (png when none); a folder that does not\n"
-           "exist is made when the folder it goes in exists. -j N (--jobs=N) draws N\n"
-           "pictures at once, as many as there are cores when not given; -j 1 draws one\n"
-           "after another. A FILE that cannot be imported is named and skipped; the others\n"
-           "are written.\n"
-           "--print prints the page on the default printer without a dialog.\n"
-           "--watch takes each complete new measurement of FILE, or of the configured\n"
-           "QELT output file: the window imports it as new data once no dialog or preview\n"
-           "is open, --export writes it to FOLDER/<date>-<time>.<format> and names it on\n"
-           "stdout, --print prints it. The runs without a window end at SIGTERM, SIGINT or\n"
-           "SIGHUP.\n"
-           "-- ends the options: a FILE after it may begin with a dash.\n"
-           "\n"
-           "Exit status: 0 done, 1 bad arguments or no display, 2 a FILE (or without FILE the\n"
-           "QELT output file) cannot be imported (missing, unreadable, or a data line missing\n"
-           "or empty), 3 OUT cannot be written or would replace an input, the page cannot be\n"
-           "printed, or the text of --help or --version cannot be written, 4 out of memory.\n";
-}
-
 namespace {
 
-// Every long option the program knows, for the suggestion made for a near miss; the manual page
-// and the shell completion name each of them.
-const char* const kLongOptions[] = {"--export", "--format", "--help",    "--jobs",
-                                    "--layout", "--print",  "--version", "--watch"};
+const LongOptionEntry kLongOptions[] = {
+    {"--export", nullptr, "OUT", true, "render the page to OUT ({formats}, FOLDER/, -)"},
+    {"--format", nullptr, "FORMAT", false, "{names}: the format of FOLDER/'s pictures or of -"},
+    {"--help", "-h", nullptr, true, "show this help and exit"},
+    {"--jobs", "-j", "N", false, "draw N pictures of FOLDER/ at once (default: the cores)"},
+    {"--layout", nullptr, "LAYOUT", false, "print (the page, default) or screen ({screen} only)"},
+    {"--print", "-p", nullptr, true, "print the page on the default printer, without a dialog"},
+    {"--version", nullptr, nullptr, true, "show the version and the licence and exit"},
+    {"--watch", nullptr, nullptr, false, "take each new measurement of FILE as it comes"},
+};
 
-// Qt's own options, which a window run passes to Qt and which are near some of ours
-// ("--session" is one letter away from "--version").
-const char* const kQtOptions[] = {
-    "--display", "--geometry",        "--platform",    "--platformpluginpath", "--platformtheme",
-    "--plugin",  "--qwindowgeometry", "--qwindowicon", "--qwindowtitle",       "--reverse",
-    "--session", "--style",           "--stylesheet",  "--widgetcount"};
+// Qt's own options, which Qt reads with one dash or two in a window run, and whether each takes
+// the next argument as its value (as Qt 6 reads them; "-style=Fusion" holds its value).
+struct QtOption {
+    const char* name;
+    bool value;
+};
+const QtOption kQtOptions[] = {
+    {"display", true},
+    {"dograb", false},
+    {"geometry", true},
+    {"icon", true},
+    {"name", true},
+    {"nograb", false},
+    {"platform", true},
+    {"platformpluginpath", true},
+    {"platformtheme", true},
+    {"plugin", true},
+    {"qdevel", false},
+    {"qmljsdebugger", true},
+    {"qwindowgeometry", true},
+    {"qwindowicon", true},
+    {"qwindowtitle", true},
+    {"reverse", false},
+    {"session", true},
+    {"style", true},
+    {"stylesheet", true},
+    {"testability", false},
+    {"title", true},
+    {"visual", true},
+    {"widgetcount", false},
+};
 
 bool StartsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
 }
 
-// The options of the runs that are read strictly; a window run knows none of them but these.
-bool IsStrictMode(const std::string& a) {
-    return a == "--export" || StartsWith(a, "--export=") || a == "--print" ||
-           StartsWith(a, "--print=") || a == "--help" || StartsWith(a, "--help=") || a == "-h" ||
-           a == "--version" || StartsWith(a, "--version=");
+// What a "--name" (before any "=") stands for.
+struct Resolved {
+    const LongOptionEntry* ours = nullptr;  // one of the program's options
+    const QtOption* qt = nullptr;           // one of Qt's, named in full
+    std::vector<std::string> candidates;    // a prefix of several options, one of them ours
+};
+
+Resolved ResolveLong(const std::string& name) {
+    Resolved r;
+    for (const LongOptionEntry& o : kLongOptions)
+        if (name == o.name) {
+            r.ours = &o;
+            return r;
+        }
+    for (const QtOption& q : kQtOptions)
+        if (name.compare(2, std::string::npos, q.name) == 0) {
+            r.qt = &q;
+            return r;
+        }
+    if (name.size() <= 2)
+        return r;
+    std::vector<const LongOptionEntry*> ours;
+    for (const LongOptionEntry& o : kLongOptions)
+        if (StartsWith(o.name, name.c_str()))
+            ours.push_back(&o);
+    // Qt's options make a prefix ambiguous only when it could be one of ours as well: Qt itself
+    // takes no prefixes, so a prefix of its options alone is no option at all.
+    if (ours.empty())
+        return r;
+    for (const LongOptionEntry* o : ours) r.candidates.push_back(o->name);
+    for (const QtOption& q : kQtOptions)
+        if (StartsWith(q.name, name.c_str() + 2))
+            r.candidates.push_back(std::string("--") + q.name);
+    if (r.candidates.size() == 1) {
+        r.ours = ours.front();
+        r.candidates.clear();
+    }
+    return r;
+}
+
+// A Qt option spelled with one dash ("-style"), or null.
+const QtOption* ShortQtOption(const std::string& arg) {
+    if (arg.size() < 2 || arg[0] != '-' || arg[1] == '-')
+        return nullptr;
+    const std::string name = arg.substr(1, arg.find('=') - 1);
+    for (const QtOption& q : kQtOptions)
+        if (name == q.name)
+            return &q;
+    return nullptr;
+}
+
+// A Qt option in either spelling; with takesNext set when the next argument is its value.
+const QtOption* QtOptionOf(const std::string& arg, bool& takesNext) {
+    const QtOption* q = nullptr;
+    if (StartsWith(arg, "--"))
+        q = ResolveLong(arg.substr(0, arg.find('='))).qt;
+    else
+        q = ShortQtOption(arg);
+    takesNext = q && q->value && arg.find('=') == std::string::npos;
+    return q;
 }
 
 int Misuse(std::string& error, const std::string& reason) {
     error = reason;
     return 0;
+}
+
+int Ambiguous(std::string& error, const std::string& name, const Resolved& r) {
+    std::string reason = "option '" + PrintableName(name) + "' is ambiguous; possibilities:";
+    for (const std::string& c : r.candidates) reason += " '" + c + "'";
+    return Misuse(error, reason);
 }
 
 // More threads than this would only cost memory: no machine the program meets has the cores.
@@ -108,26 +165,26 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
     return d[a.size()][b.size()];
 }
 
-// The name of a long option that is not one of ours (nor Qt's) but close to one, or null.
-// Close is two edits at most, and fewer than half the letters of the option, so that a short
-// word is not taken for a slip.
+// The name of a long option that is not one of ours (nor Qt's, nor a prefix of either) but
+// close to one of ours, or null. Close is two edits at most, and fewer than half the letters of
+// the option, so that a short word is not taken for a slip.
 const char* NearLongOption(const std::string& arg) {
     if (!StartsWith(arg, "--") || arg.size() == 2)
         return nullptr;
     const std::string name = arg.substr(0, arg.find('='));
-    for (const char* known : kLongOptions)
-        if (name == known)
-            return nullptr;
-    for (const char* qt : kQtOptions)
-        if (name == qt)
+    const Resolved r = ResolveLong(name);
+    if (r.ours || r.qt || !r.candidates.empty())
+        return nullptr;
+    for (const QtOption& q : kQtOptions)
+        if (StartsWith(q.name, name.c_str() + 2))
             return nullptr;
     const char* best = nullptr;
     std::size_t bestDistance = 3;
-    for (const char* known : kLongOptions) {
-        const std::size_t distance = EditDistance(name, known);
-        const std::size_t letters = std::string(known).size() - 2;
+    for (const LongOptionEntry& known : kLongOptions) {
+        const std::size_t distance = EditDistance(name, known.name);
+        const std::size_t letters = std::string(known.name).size() - 2;
         if (distance < bestDistance && 2 * distance < letters) {
-            best = known;
+            best = known.name;
             bestDistance = distance;
         }
     }
@@ -141,7 +198,56 @@ int Unrecognized(std::string& error, const std::string& arg) {
     return Misuse(error, reason);
 }
 
-int ParseStrict(const std::vector<std::string>& args, ProgramOptions& options, std::string& error) {
+// The entry of the long option an argument names ("--exp", "--jobs=2"), or null.
+const LongOptionEntry* OurLongOption(const std::string& arg) {
+    if (!StartsWith(arg, "--") || arg == "--")
+        return nullptr;
+    return ResolveLong(arg.substr(0, arg.find('='))).ours;
+}
+
+const LongOptionEntry* Entry(const char* name) {
+    for (const LongOptionEntry& o : kLongOptions)
+        if (std::string(o.name) == name)
+            return &o;
+    return nullptr;
+}
+
+// A Qt option in a run without a window, where Qt reads no options.
+int NotWithRun(std::string& error, const std::string& option, const char* run) {
+    return Misuse(error, "'" + PrintableName(option) +
+                             "' is an option of Qt's for the window; it does not go with " + run);
+}
+
+bool IsOption(const LongOptionEntry* o, const char* name) {
+    return o && std::string(o->name) == name;
+}
+
+// The runs without a window: the first option that asks for one, before "--", or null.
+const char* StrictRun(const std::vector<std::string>& args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--")
+            break;
+        if (a == "-h" || a == "-?")
+            return "--help";
+        if (a == "-p" || a == "-P")
+            return "--print";
+        bool takesNext = false;
+        if (QtOptionOf(a, takesNext)) {
+            i += takesNext;
+            continue;
+        }
+        if (const LongOptionEntry* o = OurLongOption(a)) {
+            if (o->strict)
+                return o->name;
+            i += o->value && a.find('=') == std::string::npos;
+        }
+    }
+    return nullptr;
+}
+
+int ParseStrict(const std::vector<std::string>& args, const char* run, ProgramOptions& options,
+                std::string& error) {
     bool layoutGiven = false, outputGiven = false, printGiven = false;
     std::vector<std::string> files;
     bool optionsEnded = false;
@@ -155,70 +261,89 @@ int ParseStrict(const std::vector<std::string>& args, ProgramOptions& options, s
             optionsEnded = true;
             continue;
         }
-        const std::string::size_type eq = a.find('=');
-        const std::string name = StartsWith(a, "--") ? a.substr(0, eq) : a;
-        const bool inlineValue = StartsWith(a, "--") && eq != std::string::npos;
-        if (name == "--help" || name == "-h" || name == "--version") {
-            if (inlineValue)
-                return Misuse(error,
-                              "option '" + PrintableName(name) + "' doesn't allow an argument");
+        const bool isLong = StartsWith(a, "--");
+        const std::string::size_type eq = isLong ? a.find('=') : std::string::npos;
+        const bool inlineValue = eq != std::string::npos;
+        const LongOptionEntry* o = nullptr;
+        if (isLong) {
+            const Resolved r = ResolveLong(a.substr(0, eq));
+            if (!r.candidates.empty())
+                return Ambiguous(error, a.substr(0, eq), r);
+            if (r.qt)
+                return NotWithRun(error, a.substr(0, eq), run);
+            if (!r.ours)
+                return Unrecognized(error, a);
+            o = r.ours;
+        } else if (a == "-h" || a == "-?") {
+            o = Entry("--help");
+        } else if (a == "-p" || a == "-P") {
+            o = Entry("--print");
+        } else if (StartsWith(a, "-j")) {
+            o = Entry("--jobs");
+        } else if (a == "-D" || a == "-d") {
+            return Misuse(error,
+                          a + " starts the window as a tool window; it does not go with " + run);
+        } else if (ShortQtOption(a)) {
+            return NotWithRun(error, a.substr(0, a.find('=')), run);
+        } else {
+            return Unrecognized(error, a);
+        }
+        const std::string spelled = isLong ? std::string(o->name) : a.substr(0, 2);
+        if (!o->value && inlineValue)
+            return Misuse(error, "option '" + spelled + "' doesn't allow an argument");
+        if (IsOption(o, "--help") || IsOption(o, "--version")) {
             // Nothing is read after them, so nothing may follow them.
             if (i + 1 < args.size())
-                return Misuse(error, "option '" + name + "' takes nothing after it, not '" +
+                return Misuse(error, "option '" + spelled + "' takes nothing after it, not '" +
                                          PrintableName(args[i + 1]) + "'");
-            options.mode = name == "--version" ? ProgramOptions::kVersion : ProgramOptions::kHelp;
+            options.mode =
+                IsOption(o, "--version") ? ProgramOptions::kVersion : ProgramOptions::kHelp;
             return 1;
         }
-        if (name == "--print" || name == "--watch") {
-            if (inlineValue)
-                return Misuse(error, "option '" + name + "' doesn't allow an argument");
-            if (name == "--watch")
-                options.watch = true;
-            else
-                printGiven = true;
-        } else if (StartsWith(a, "-j") || name == "--jobs") {
-            // -j N, -jN, --jobs N, --jobs=N, as make reads them.
-            std::string value;
-            if (inlineValue)
-                value = a.substr(eq + 1);
-            else if (a.size() > 2 && name != "--jobs")
-                value = a.substr(2);
-            else if (i + 1 < args.size())
-                value = args[++i];
-            else
-                return Misuse(error, "option '" + name + "' requires an argument");
+        if (IsOption(o, "--watch")) {
+            options.watch = true;
+            continue;
+        }
+        if (IsOption(o, "--print")) {
+            printGiven = true;
+            continue;
+        }
+        // The value: after "=", joined to a short option ("-j4", as make reads it), or the next
+        // argument.
+        std::string value;
+        if (inlineValue)
+            value = a.substr(eq + 1);
+        else if (!isLong && a.size() > 2)
+            value = a.substr(2);
+        else if (i + 1 < args.size())
+            value = args[++i];
+        else
+            return Misuse(error, "option '" + spelled + "' requires an argument");
+        if (IsOption(o, "--jobs")) {
             options.jobs = JobsOf(value);
             if (options.jobs == 0)
                 return Misuse(error, "-j takes a number from 1 to " + std::to_string(kMaxJobs) +
                                          ", not '" + PrintableName(value) + "'");
-        } else if (name == "--export" || name == "--layout" || name == "--format") {
-            std::string value;
-            if (inlineValue) {
-                value = a.substr(eq + 1);
-            } else if (i + 1 < args.size()) {
-                value = args[++i];
-            } else {
-                return Misuse(error, "option '" + name + "' requires an argument");
-            }
-            if (name == "--export") {
-                if (outputGiven)
-                    return Misuse(error, "only one --export may be given");
-                outputGiven = true;
-                options.output = value;
-            } else if (name == "--format") {
-                if (value != "pdf" && value != "png" && value != "svg")
-                    return Misuse(error, "--format takes pdf, png or svg, not '" +
-                                             PrintableName(value) + "'");
-                options.format = value;
-            } else {
-                if (value != "print" && value != "screen")
-                    return Misuse(error, "--layout takes print or screen, not '" +
-                                             PrintableName(value) + "'");
-                layoutGiven = true;
-                options.layout = value;
-            }
+        } else if (IsOption(o, "--export")) {
+            if (outputGiven)
+                return Misuse(error, "only one --export may be given");
+            if (value.empty())
+                return Misuse(error,
+                              std::string("option '--export") + (inlineValue ? "=" : "") +
+                                  "' is missing OUT, the file or FOLDER/ to write (- for stdout)");
+            outputGiven = true;
+            options.output = value;
+        } else if (IsOption(o, "--format")) {
+            if (!ExportFormatNamed(value))
+                return Misuse(error, "--format takes " + FormatList(FormatFilter::kAll, false) +
+                                         ", not '" + PrintableName(value) + "'");
+            options.format = value;
         } else {
-            return Unrecognized(error, a);
+            if (value != "print" && value != "screen")
+                return Misuse(error,
+                              "--layout takes print or screen, not '" + PrintableName(value) + "'");
+            layoutGiven = true;
+            options.layout = value;
         }
     }
     if (outputGiven && printGiven)
@@ -239,73 +364,212 @@ int ParseStrict(const std::vector<std::string>& args, ProgramOptions& options, s
     return 1;
 }
 
-}  // namespace
-
-std::vector<std::string> KnownLongOptions() {
-    return std::vector<std::string>(std::begin(kLongOptions), std::end(kLongOptions));
-}
-
-namespace {
-
-// A window run with --watch: the watch takes the file that the window would open, the first
-// argument that is no flag by the window's own rule, and the window starts on new data from it.
-int ParseWindowWatch(const std::vector<std::string>& args, ProgramOptions& options,
-                     std::string& error) {
+// A window run. The window's own rules read what is left of the command line: its launch
+// switch, its FILE, and the flags it passes over. Qt's options go to Qt alone, so that their
+// values are never taken for a FILE; the program's options that mean nothing to a window
+// (--layout screen, -j 4) are passed over with their values. With --watch the watch takes the
+// FILE, and the window starts on new data from it.
+int ParseWindow(const std::vector<std::string>& args, ProgramOptions& options, std::string& error) {
+    struct Kept {
+        std::string arg;
+        bool file;
+    };
+    std::vector<Kept> kept;
     bool ended = false;
-    for (const std::string& a : args) {
-        ended = ended || a == "--";
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
         if (ended) {
-            options.windowArgs.push_back(a);
-        } else if (StartsWith(a, "--watch=")) {
-            return Misuse(error, "option '--watch' doesn't allow an argument");
-        } else if (a == "--watch") {
-            options.watch = true;
-        } else if (options.file.empty() && !a.empty() && !(a.size() > 1 && a[0] == '-')) {
-            options.file = a;
-            options.files = {a};
-        } else {
-            options.windowArgs.push_back(a);
+            // The window's rules take a name that begins with a dash for a flag.
+            kept.push_back({!a.empty() && a[0] == '-' ? "./" + a : a, true});
+            continue;
         }
+        if (a == "--") {
+            ended = true;
+            continue;
+        }
+        if (a.size() < 2 || a[0] != '-') {
+            kept.push_back({a, true});
+            continue;
+        }
+        bool takesNext = false;
+        if (QtOptionOf(a, takesNext)) {
+            options.qtArgs.push_back(a);
+            if (takesNext && i + 1 < args.size())
+                options.qtArgs.push_back(args[++i]);
+            continue;
+        }
+        if (StartsWith(a, "--")) {
+            const std::string name = a.substr(0, a.find('='));
+            const Resolved r = ResolveLong(name);
+            if (!r.candidates.empty())
+                return Ambiguous(error, name, r);
+            if (IsOption(r.ours, "--watch")) {
+                if (name.size() != a.size())
+                    return Misuse(error, "option '--watch' doesn't allow an argument");
+                options.watch = true;
+                continue;
+            }
+            if (r.ours) {
+                i += r.ours->value && name.size() == a.size() && i + 1 < args.size();
+                continue;
+            }
+            // A flag passed over, but not a slip in one of ours: that run was meant to be
+            // another.
+            if (NearLongOption(a))
+                return Unrecognized(error, a);
+        } else if (StartsWith(a, "-j")) {
+            i += a.size() == 2 && i + 1 < args.size();
+            continue;
+        }
+        kept.push_back({a, false});
     }
-    if (!options.watch)
-        options.windowArgs.clear();
+    bool watchedTaken = false;
+    for (const Kept& k : kept) {
+        if (options.watch && k.file && !watchedTaken) {
+            watchedTaken = true;
+            options.file = k.arg.rfind("./-", 0) == 0 ? k.arg.substr(2) : k.arg;
+            options.files = {options.file};
+            continue;
+        }
+        options.windowArgs.push_back(k.arg);
+    }
     return 1;
 }
 
+// Folds text into lines of at most width columns, at blanks; a line break in text stays.
+std::string Wrap(const std::string& text, std::size_t width) {
+    std::string out, line, word;
+    auto flushWord = [&] {
+        if (word.empty())
+            return;
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            out += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        word.clear();
+    };
+    for (char c : text) {
+        if (c == ' ') {
+            flushWord();
+        } else if (c == '\n') {
+            flushWord();
+            out += line + "\n";
+            line.clear();
+        } else {
+            word += c;
+        }
+    }
+    flushWord();
+    if (!line.empty())
+        out += line + "\n";
+    return out;
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    for (std::string::size_type at; (at = text.find(from)) != std::string::npos;)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// One option a line: its spellings, then what it does.
+std::string OptionLine(const std::string& spelling, const std::string& meaning) {
+    const std::size_t column = 20;
+    std::string line = "  " + spelling;
+    line += spelling.size() + 3 <= column ? std::string(column - line.size(), ' ') : " ";
+    return line + meaning + "\n";
+}
+
+std::string ExtensionName(ExportFormat format) {
+    return ExportFormatEntryOf(format)->extension;
+}
+
 }  // namespace
+
+const LongOptionEntry* LongOptions(std::size_t& count) {
+    count = sizeof kLongOptions / sizeof kLongOptions[0];
+    return kLongOptions;
+}
+
+std::vector<std::string> KnownLongOptions() {
+    std::vector<std::string> names;
+    for (const LongOptionEntry& o : kLongOptions) names.push_back(o.name);
+    return names;
+}
+
+std::string UsageText() {
+    std::string text =
+        "Usage: qeltprint [OPTION]... [FILE]...\n"
+        "Show a QELT measurement in a window; render, print or watch it without one.\n"
+        "\n";
+    text += Wrap(
+        "Without options the main window opens on FILE, or on the QELT output file of the "
+        "settings as new data; flags it does not know are passed over. A long option may be "
+        "shortened to a prefix that is no other option's.",
+        80);
+    text += "\n";
+    text += OptionLine("-D", "open the window as a tool window, without a menu bar");
+    for (const LongOptionEntry& o : kLongOptions) {
+        std::string spelling = o.shortName ? std::string(o.shortName) + ", " : std::string();
+        spelling += o.name;
+        if (o.value)
+            spelling += std::string("=") + o.value;
+        std::string meaning = Replace(o.meaning, "{formats}", FormatList(FormatFilter::kAll, true));
+        meaning = Replace(meaning, "{names}", FormatList(FormatFilter::kAll, false));
+        meaning = Replace(meaning, "{screen}", FormatList(FormatFilter::kScreenLayout, true));
+        text += OptionLine(spelling, meaning);
+    }
+    text += OptionLine("--", "end the options: a FILE after it may begin with a dash");
+    text += "\n";
+    text += Wrap(
+        "Without FILE, each run takes the QELT output file of the settings. Several FILEs make "
+        "one " +
+            FormatList(FormatFilter::kPages, true) +
+            " of a page each, in the order given. When OUT is a folder (it exists, or ends in /), "
+            "each FILE becomes a picture of its own there, named after it (" +
+            ExtensionName(kDefaultFolderFormat) +
+            " when no --format is given); a folder that does not exist is made when the folder "
+            "it goes in exists. A FILE that cannot be imported is named and skipped; the others "
+            "are written. OUT never replaces a FILE, the QELT output file or the settings file. "
+            "- as FILE is standard input, and as OUT standard output (with --format).\n"
+            "--watch takes each complete new measurement: the window imports it as new data "
+            "once no dialog or preview is open, --export writes it to "
+            "FOLDER/<date>-<time>.<format> and names it on stdout, --print prints it. The runs "
+            "without a window end at SIGTERM, SIGINT or SIGHUP.",
+        80);
+    text +=
+        "\n"
+        "Examples:\n"
+        "  qeltprint --export page.pdf monday.csv\n"
+        "  qeltprint --export all.pdf monday.csv tuesday.csv\n"
+        "  qeltprint --export pictures/ --format svg -j 4 *.csv\n"
+        "  qeltprint --export - --format svg < monday.csv > monday.svg\n"
+        "  qeltprint --print monday.csv\n"
+        "  qeltprint --watch --export pictures/ --format pdf\n"
+        "\n";
+    text += Wrap(
+        "Exit status: 0 done, 1 bad arguments or no display, 2 a FILE (or without FILE the QELT "
+        "output file) cannot be imported (missing, unreadable, or a data line missing or "
+        "empty), 3 OUT cannot be written or would replace an input, the page cannot be printed, "
+        "or the text of --help or --version cannot be written, 4 out of memory.",
+        80);
+    return text;
+}
+
+std::string VersionText(const char* version) {
+    return std::string("QeltPrint ") + version +
+           "\n"
+           "Copyright (C) 2026 The QeltPrint developers.\n"
+           "License MIT: <https://opensource.org/licenses/MIT>.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
+}
 
 int ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& options,
                         std::string& error) {
     options = ProgramOptions();
     options.args = args;
-    // The framework's own print switch means what --print means.
-    for (const std::string& a : args) {
-        if (a == "--")
-            break;
-        if (IsStrictMode(a) || a == "-p" || a == "-P") {
-            std::vector<std::string> strict = args;
-            for (std::string& s : strict) {
-                if (s == "--")
-                    break;
-                if (s == "-p" || s == "-P")
-                    s = "--print";
-            }
-            return ParseStrict(strict, options, error);
-        }
-    }
-    // A window run passes over flags it does not know, but not a slip in one of ours: that
-    // run was meant to be another.
-    for (const std::string& a : args) {
-        if (a == "--")
-            break;
-        if (NearLongOption(a))
-            return Unrecognized(error, a);
-    }
-    for (const std::string& a : args) {
-        if (a == "--")
-            break;
-        if (a == "--watch" || StartsWith(a, "--watch="))
-            return ParseWindowWatch(args, options, error);
-    }
-    return 1;
+    if (const char* run = StrictRun(args))
+        return ParseStrict(args, run, options, error);
+    return ParseWindow(args, options, error);
 }

@@ -14,6 +14,7 @@
 #include "document/qelt_print_doc.h"
 #include "os/cmdline.h"
 #include "os/removal_on_signal.h"
+#include "os/stream_input.h"
 #include "text/printable_name.h"
 
 #ifndef QELT_VERSION
@@ -54,13 +55,16 @@ bool PrintInputReady(const ProgramOptions& options) {
     doc.m_saveSettingsOnClose = 0;
     const RunInput input = {options.files.empty() ? doc.Current().dataPath : options.file,
                             options.files.empty()};
+    if (!input.configured)
+        TakeStreamInputs({input.path});
     if (!ImportRunInput(doc, input)) {
         std::fprintf(stderr, "qeltprint: %s\n", ImportFailureText(input, doc).c_str());
         return false;
     }
     std::vector<std::string> args = {"--print"};
     if (!input.configured)
-        args.push_back(input.path[0] == '-' ? "./" + input.path : input.path);
+        args.push_back(input.path[0] == '-' && !TakenStream(input.path) ? "./" + input.path
+                                                                        : input.path);
     SetProcessCommandLine(BuildCommandLine(CurrentProgramPath(), args));
     return true;
 }
@@ -89,15 +93,15 @@ int Run(int argc, char** argv) {
         case ProgramOptions::kHelp:
             return WriteToStdout(UsageText());
         case ProgramOptions::kVersion:
-            return WriteToStdout(std::string("QeltPrint ") + QELT_VERSION + "\n");
+            return WriteToStdout(VersionText(QELT_VERSION));
         default:
             break;
     }
-    // A window that watches reads its own arguments without the watch's, so the launch switch
-    // stays the whole of them, and starts on new data from the watched file.
+    // A window reads its own arguments without Qt's and the program's options (so the launch
+    // switch can stay the whole of them) and, when it watches, without the watched file, from
+    // which it starts on new data.
     SetProcessCommandLine(BuildCommandLine(
-        CurrentProgramPath(),
-        options.watch && options.mode == ProgramOptions::kWindow ? options.windowArgs : args));
+        CurrentProgramPath(), options.mode == ProgramOptions::kWindow ? options.windowArgs : args));
     if (options.watch) {
         // An empty FILE names no file to watch; it is not the configured one either.
         if (!options.files.empty() && options.file.empty()) {
@@ -119,7 +123,13 @@ int Run(int argc, char** argv) {
     }
     if (options.mode == ProgramOptions::kPrint)
         return options.watch ? window->runWatchPrint(options) : window->runDirectPrint(options);
-    return window->runWindow(argc, argv, options);
+    // Qt reads its own options alone: nothing after "--", nor a FILE that looks like one.
+    static char name[] = "qeltprint";
+    std::vector<char*> qtArgv = {argc > 0 ? argv[0] : name};
+    for (const std::string& a : options.qtArgs) qtArgv.push_back(const_cast<char*>(a.c_str()));
+    qtArgv.push_back(nullptr);
+    int qtArgc = static_cast<int>(qtArgv.size()) - 1;
+    return window->runWindow(qtArgc, qtArgv.data(), options);
 }
 
 }  // namespace

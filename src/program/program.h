@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/window_entry.h"
 #include "os/program_options.h"
@@ -14,6 +15,10 @@ int RunExport(const ProgramOptions& options);
 // --watch --export: each new measurement of the watched file as a picture in a folder, until
 // SIGTERM, SIGINT or SIGHUP.
 int RunWatchExport(const ProgramOptions& options);
+
+// Reads each FILE that is a stream ("-" for standard input, a pipe) once, whole, so that the
+// imports read its bytes as a file's; one that cannot be read is left for the import to name.
+void TakeStreamInputs(const std::vector<std::string>& files);
 
 // The entry points of the window half, or null (with the module's file and the loader's reason
 // in error) when it cannot be loaded.

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QIODevice>
@@ -21,6 +22,7 @@
 
 #include "app/import_check.h"
 #include "document/qelt_print_doc.h"
+#include "os/export_formats.h"
 #include "os/file.h"
 #include "os/file_identity.h"
 #include "os/progress_line.h"
@@ -371,26 +373,93 @@ int ExportPictures(const std::vector<Input>& files, const std::vector<std::strin
     return status;
 }
 
+// Every byte to standard output. 0, or the errno value of the write that failed.
+int WriteToStandardOutput(const QByteArray& bytes) {
+    const char* at = bytes.constData();
+    std::size_t left = static_cast<std::size_t>(bytes.size());
+    while (left > 0) {
+        const ssize_t n = ::write(1, at, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        at += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// The picture, or for a format of pages every FILE as a page of it, to standard output, written
+// once it is whole: a pipe cannot take back half a file.
+int ExportToStdout(const std::vector<Input>& files, const ExportFormatEntry& format,
+                   bool printingLayout) {
+    ProgressLine progress(files.size(), stderr, ::isatty(2) == 1);
+    const auto notMade = [&progress] {
+        Say(progress, "-", "the picture could not be made");
+        return kNotWritten;
+    };
+    QByteArray bytes;
+    int status = kDone;
+    if (format.pages) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        PdfPages pages(buffer);
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const std::unique_ptr<Measurement> m = Import(files[i], progress);
+            if (!m)
+                status = kNotImported;
+            else if (!pages.Add(m->view))
+                return notMade();
+            progress.Done(i + 1);
+        }
+        if (pages.PageCount() == 0)
+            return status;
+        if (!pages.Finish())
+            return notMade();
+    } else {
+        const std::unique_ptr<Measurement> m = Import(files.front(), progress);
+        if (!m)
+            return kNotImported;
+        if (RenderPicture(m->view, format.format, printingLayout, bytes) != 1)
+            return notMade();
+    }
+    if (const int error = WriteToStandardOutput(bytes)) {
+        Say(progress, "-", "cannot be written: " + FileErrorText(error));
+        return kNotWritten;
+    }
+    return status;
+}
+
 }  // namespace
 
 int RunExport(const ProgramOptions& options) {
-    const bool toFolder = IsFolder(options.output);
+    const bool toStdout = options.output == "-";
+    const bool toFolder = !toStdout && IsFolder(options.output);
     const bool printingLayout = options.layout != "screen";
-    const std::string extension =
-        toFolder ? "." + (options.format.empty() ? std::string("png") : options.format)
-                 : std::string();
-    const ExportFormat format = ExportFormatOf(toFolder ? extension : options.output);
-    if (!toFolder && !options.format.empty())
+    const ExportFormatEntry* named =
+        options.format.empty() ? nullptr : ExportFormatNamed(options.format);
+    const ExportFormatEntry* entry =
+        toFolder   ? (named ? named : ExportFormatEntryOf(kDefaultFolderFormat))
+        : toStdout ? named
+                   : ExportFormatEntryOf(ExportFormatOf(options.output));
+    if (toStdout && !named)
+        return Refuse("--export - writes to standard output, whose format --format names (" +
+                      FormatList(FormatFilter::kAll, false) + ")");
+    if (!toFolder && !toStdout && !options.format.empty())
         return Refuse("--format goes with an output folder; a file's extension names its format");
-    if (format == ExportFormat::kUnknown)
-        return Refuse(PrintableName(options.output) +
-                      ": the output must end in .pdf, .png or .svg");
-    if (format == ExportFormat::kPdf && !printingLayout)
-        return Refuse("--layout screen makes a .png or .svg file, not a .pdf");
-    if (!toFolder && options.files.size() > 1 && format != ExportFormat::kPdf)
-        return Refuse("several files make one .pdf, or pictures in a folder");
+    if (!entry)
+        return Refuse(PrintableName(options.output) + ": the output must end in " +
+                      FormatList(FormatFilter::kAll, true));
+    if (!entry->screenLayout && !printingLayout)
+        return Refuse(ScreenLayoutRefusal(*entry));
+    if (!toFolder && options.files.size() > 1 && !entry->pages)
+        return Refuse("several files make one " + FormatList(FormatFilter::kPages, true) +
+                      ", or pictures in a folder");
     if (!toFolder && options.jobs > 0)
         return Refuse("-j goes with an output folder");
+    const ExportFormat format = entry->format;
+    const std::string extension = toFolder ? entry->extension : std::string();
+    TakeStreamInputs(options.files);
 
     const HeadlessGuiApplication app;
 
@@ -401,6 +470,8 @@ int RunExport(const ProgramOptions& options) {
     if (files.empty())
         files.push_back({settings.doc.Current().dataPath, true});
 
+    if (toStdout)
+        return ExportToStdout(files, *entry, printingLayout);
     std::vector<std::string> outputs;
     bool folderMade = false;
     if (!toFolder) {
@@ -437,7 +508,7 @@ int RunExport(const ProgramOptions& options) {
         }
     }
 
-    if (!toFolder && format == ExportFormat::kPdf)
+    if (!toFolder && entry->pages)
         return ExportBook(files, options.output);
     const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
     const int jobs = options.jobs > 0 ? options.jobs : online > 0 ? static_cast<int>(online) : 1;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "os/export_formats.h"
+
 namespace {
 
 using Mode = ProgramOptions::Mode;
@@ -192,7 +194,9 @@ TEST(ProgramOptions, MisuseOfAStrictRunIsOneLine) {
         const char* error;
     };
     const Case cases[] = {
-        {"-D is no export option", {"--export", "o.png", "-D"}, "unrecognized option '-D'"},
+        {"-D is no export option",
+         {"--export", "o.png", "-D"},
+         "-D starts the window as a tool window; it does not go with --export"},
         {"unknown option", {"--print", "-x"}, "unrecognized option '-x'"},
         {"escape in an option", {"--print", "-\x1b[2J"}, "unrecognized option '-\\x1b[2J'"},
         {"missing output", {"--export"}, "option '--export' requires an argument"},
@@ -344,6 +348,232 @@ TEST(ProgramOptions, WatchGoesWithEachRun) {
         ASSERT_EQ(ParseProgramOptions(args, options, error), 1) << error;
         EXPECT_FALSE(options.watch) << testing::PrintToString(args);
     }
+}
+
+// Long options as getopt_long takes them: any prefix that names one option alone, with its
+// value joined by "=" or as the next argument.
+TEST(ProgramOptions, PrefixesOfLongOptionsNameTheOption) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        Mode mode;
+        const char* output;
+        const char* format;
+        int jobs;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"--exp", {"--exp", "o.pdf", "m.csv"}, ProgramOptions::kExport, "o.pdf", "", 0, {"m.csv"}},
+        {"--e=", {"--e=o.pdf", "m.csv"}, ProgramOptions::kExport, "o.pdf", "", 0, {"m.csv"}},
+        {"--for",
+         {"--export", "out/", "--for", "svg", "m.csv"},
+         ProgramOptions::kExport,
+         "out/",
+         "svg",
+         0,
+         {"m.csv"}},
+        {"--fo=", {"--export", "out/", "--fo=pdf"}, ProgramOptions::kExport, "out/", "pdf", 0, {}},
+        {"--jo=", {"--export", "out/", "--jo=3"}, ProgramOptions::kExport, "out/", "", 3, {}},
+        {"--vers", {"--vers"}, ProgramOptions::kVersion, "", "", 0, {}},
+        {"--he", {"--he"}, ProgramOptions::kHelp, "", "", 0, {}},
+        {"-? is -h", {"-?"}, ProgramOptions::kHelp, "", "", 0, {}},
+        {"--pr", {"--pr", "m.csv"}, ProgramOptions::kPrint, "", "", 0, {"m.csv"}},
+        {"--wa --pr", {"--wa", "--pr"}, ProgramOptions::kPrint, "", "", 0, {}},
+        {"a prefix after -- is a file",
+         {"--export", "o.pdf", "--", "--exp"},
+         ProgramOptions::kExport,
+         "o.pdf",
+         "",
+         0,
+         {"--exp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramOptions options;
+        std::string error;
+        ASSERT_EQ(ParseProgramOptions(c.args, options, error), 1) << error;
+        EXPECT_EQ(options.mode, c.mode);
+        EXPECT_EQ(options.output, c.output);
+        EXPECT_EQ(options.format, c.format);
+        EXPECT_EQ(options.jobs, c.jobs);
+        EXPECT_EQ(options.files, c.files);
+    }
+}
+
+// A prefix that could be more than one option is refused with every option it could be, Qt's
+// among them, in a window run too; the misuse of each run says what is wrong with it.
+TEST(ProgramOptions, AmbiguousPrefixesAndMisplacedOptionsAreRefused) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"--p",
+         {"--p", "m.csv"},
+         "option '--p' is ambiguous; possibilities: '--print' '--platform' '--platformpluginpath' "
+         "'--platformtheme' '--plugin'"},
+        {"--w in a window run",
+         {"--w"},
+         "option '--w' is ambiguous; possibilities: '--watch' "
+         "'--widgetcount'"},
+        {"--w in an export",
+         {"--export", "o/", "--w"},
+         "option '--w' is ambiguous; possibilities: '--watch' '--widgetcount'"},
+        {"--p= with a value",
+         {"--p=x"},
+         "option '--p' is ambiguous; possibilities: '--print' '--platform' '--platformpluginpath' "
+         "'--platformtheme' '--plugin'"},
+        {"-D with --export",
+         {"-D", "--export", "o.pdf", "m.csv"},
+         "-D starts the window as a tool window; it does not go with --export"},
+        {"-d with --print",
+         {"--print", "-d"},
+         "-d starts the window as a tool window; it does not go with --print"},
+        {"a Qt option with --export",
+         {"--export", "o.pdf", "-style", "Fusion", "m.csv"},
+         "'-style' is an option of Qt's for the window; it does not go with --export"},
+        {"a Qt option with two dashes and --print",
+         {"--platform=xcb", "--print"},
+         "'--platform' is an option of Qt's for the window; it does not go with --print"},
+        {"--export= empty",
+         {"--export=", "m.csv"},
+         "option '--export=' is missing OUT, the file or FOLDER/ to write (- for stdout)"},
+        {"--export and an empty OUT",
+         {"--export", "", "m.csv"},
+         "option '--export' is missing OUT, the file or FOLDER/ to write (- for stdout)"},
+        {"a prefix with a value it does not take",
+         {"--vers=1"},
+         "option '--version' doesn't allow an argument"},
+        {"a prefix that needs a value",
+         {"--export", "o/", "--for"},
+         "option '--format' requires an argument"},
+        {"nothing after -?", {"-?", "m.csv"}, "option '-?' takes nothing after it, not 'm.csv'"},
+        {"nothing after a prefix of --help",
+         {"--hel", "m.csv"},
+         "option '--help' takes nothing after it, not 'm.csv'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramOptions options;
+        std::string error;
+        EXPECT_EQ(ParseProgramOptions(c.args, options, error), 0);
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+// What a window run hands on: Qt's options with their values to Qt alone, the rest to the
+// window's own rules, so that a value such as ":1" or a session id is never opened as FILE and
+// a FILE after "--" that begins with a dash is a file.
+TEST(ProgramOptions, WindowRunsHandQtItsOptionsAndTheWindowTheRest) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> windowArgs;
+        std::vector<std::string> qtArgs;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {}, {}},
+        {"a file", {"m.csv"}, {"m.csv"}, {}},
+        {"-display", {"-display", ":1", "m.csv"}, {"m.csv"}, {"-display", ":1"}},
+        {"-style", {"-style", "Fusion", "m.csv"}, {"m.csv"}, {"-style", "Fusion"}},
+        {"-style=", {"-style=Fusion", "m.csv"}, {"m.csv"}, {"-style=Fusion"}},
+        {"-platform", {"m.csv", "-platform", "xcb"}, {"m.csv"}, {"-platform", "xcb"}},
+        {"-session", {"-session", "1a2b3c", "m.csv"}, {"m.csv"}, {"-session", "1a2b3c"}},
+        {"two dashes", {"--session", "x", "--style", "y"}, {}, {"--session", "x", "--style", "y"}},
+        {"no value", {"-reverse", "m.csv"}, {"m.csv"}, {"-reverse"}},
+        {"the other valued ones",
+         {"-geometry",
+          "g",
+          "-qwindowgeometry",
+          "g",
+          "-title",
+          "t",
+          "-qwindowtitle",
+          "t",
+          "-icon",
+          "i",
+          "-qwindowicon",
+          "i",
+          "-name",
+          "n",
+          "-visual",
+          "v",
+          "-platformtheme",
+          "p",
+          "-platformpluginpath",
+          "p",
+          "-plugin",
+          "p",
+          "-stylesheet",
+          "s",
+          "-qmljsdebugger",
+          "q",
+          "m.csv"},
+         {"m.csv"},
+         {"-geometry",      "g", "-qwindowgeometry",    "g", "-title",  "t", "-qwindowtitle", "t",
+          "-icon",          "i", "-qwindowicon",        "i", "-name",   "n", "-visual",       "v",
+          "-platformtheme", "p", "-platformpluginpath", "p", "-plugin", "p", "-stylesheet",   "s",
+          "-qmljsdebugger", "q"}},
+        {"tool window with a style", {"-D", "-style", "Fusion"}, {"-D"}, {"-style", "Fusion"}},
+        {"-- ends the options", {"--", "-x.csv"}, {"./-x.csv"}, {}},
+        {"a Qt option after -- is a file", {"--", "-style", "m.csv"}, {"./-style", "m.csv"}, {}},
+        {"-- then -D", {"-D", "--", "-D"}, {"-D", "./-D"}, {}},
+        {"flags passed over stay", {"-x", "--unknown", "- D"}, {"-x", "--unknown", "- D"}, {}},
+        {"our options mean nothing to a window", {"--layout", "screen", "m.csv"}, {"m.csv"}, {}},
+        {"-j and its count", {"-j", "4", "m.csv", "-j2"}, {"m.csv"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramOptions options;
+        std::string error;
+        ASSERT_EQ(ParseProgramOptions(c.args, options, error), 1) << error;
+        EXPECT_EQ(options.mode, ProgramOptions::kWindow);
+        EXPECT_EQ(options.windowArgs, c.windowArgs);
+        EXPECT_EQ(options.qtArgs, c.qtArgs);
+    }
+}
+
+// A flag of a window run that is far from every long option of ours is no slip in one: it is
+// passed over, as the window passes over what it does not know, and the window opens. Far is
+// three edits or more ("--verify" from "--version"), or two from a short name ("--helper" from
+// "--help").
+TEST(ProgramOptions, FlagsFarFromEveryLongOptionArePassedOver) {
+    const char* const flags[] = {"--verify",    "--helper",   "--jobless",     "--formatted",
+                                 "--exporting", "--printers", "--layouts-all", "--watchdog"};
+    for (const char* flag : flags) {
+        SCOPED_TRACE(flag);
+        ProgramOptions options;
+        std::string error;
+        ASSERT_EQ(ParseProgramOptions({flag, "m.csv"}, options, error), 1) << error;
+        EXPECT_EQ(options.mode, ProgramOptions::kWindow);
+        EXPECT_EQ(options.windowArgs, (std::vector<std::string>{flag, "m.csv"}));
+    }
+}
+
+// The format table is what the parser takes and names.
+TEST(ProgramOptions, FormatsAreTheTablesFormats) {
+    std::size_t count = 0;
+    const ExportFormatEntry* formats = ExportFormats(count);
+    ASSERT_GT(count, 0u);
+    for (std::size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(formats[i].name);
+        ProgramOptions options;
+        std::string error;
+        ASSERT_EQ(
+            ParseProgramOptions({"--export", "out/", "--format", formats[i].name}, options, error),
+            1)
+            << error;
+        EXPECT_EQ(options.format, formats[i].name);
+        EXPECT_EQ(ExportFormatOf(std::string("m") + formats[i].extension), formats[i].format);
+    }
+    ProgramOptions options;
+    std::string error;
+    EXPECT_EQ(ParseProgramOptions({"--export", "out/", "--format", "gif"}, options, error), 0);
+    EXPECT_EQ(error, "--format takes " + FormatList(FormatFilter::kAll, false) + ", not 'gif'");
+    EXPECT_EQ(FormatList(FormatFilter::kAll, true), ".pdf, .png or .svg");
+    EXPECT_EQ(ScreenLayoutRefusal(*ExportFormatEntryOf(ExportFormat::kPdf)),
+              "--layout screen makes a .png or .svg file, not a .pdf");
 }
 
 }  // namespace

@@ -381,7 +381,7 @@ TEST_F(ExportTest, FileThatCannotBeImported) {
     };
     const Case cases[] = {
         {"missing", "absent.csv", "no such file"},
-        {"folder", "folder.csv", "cannot be read"},
+        {"folder", "folder.csv", "unreadable: Is a directory"},
         {"short", "short.csv", "data line 101 is missing or empty"},
         {"empty_line", "hole.csv", "data line 3 is missing or empty"},
     };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "os/export_formats.h"
 #include "os/program_options.h"
 #include "support/temp_folder.h"
 
@@ -48,6 +49,39 @@ TEST(Manual, EveryOptionIsInTheUsageTheManualPageAndTheCompletion) {
         EXPECT_NE(page.find(std::string("\n.SH ") + section + "\n"), std::string::npos) << section;
 }
 
+// The formats of the format table, and only those, are what the manual page and the completion
+// name: the values of --format, the extensions of OUT, the formats of the screen layout.
+TEST(Manual, TheFormatsAreTheFormatTables) {
+    std::size_t count = 0;
+    const ExportFormatEntry* formats = ExportFormats(count);
+    std::string names, spaced, extensions, screen;
+    for (std::size_t i = 0; i < count; ++i) {
+        names += std::string(i ? "|" : "") + formats[i].name;
+        spaced += std::string(i ? " | " : "") + formats[i].name;
+        if (formats[i].screenLayout) {
+            std::string upper = formats[i].name;
+            for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
+            screen += (screen.empty() ? "" : " or ") + upper;
+        }
+    }
+    const std::string page = Packaging("qeltprint.1");
+    EXPECT_NE(page.find("\n.BR \\-\\-format \" " + names + "\"\n"), std::string::npos) << names;
+    EXPECT_NE(page.find("\n.BR " + spaced + " ]\n"), std::string::npos) << spaced;
+    EXPECT_NE(page.find("to a " + screen + " file only"), std::string::npos) << screen;
+    for (std::size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(formats[i].name);
+        const std::regex extension("\n\\.BR? \\" + std::string(formats[i].extension) + "[ ,\n]");
+        EXPECT_TRUE(std::regex_search(page, extension)) << "OUT's extension in --export";
+    }
+    const std::string completion = Packaging("qeltprint.bash");
+    std::string words;
+    for (std::size_t i = 0; i < count; ++i) words += std::string(i ? " " : "") + formats[i].name;
+    EXPECT_NE(completion.find("--format)\n            mapfile -t COMPREPLY < <(compgen -W '" + words +
+                              "' -- \"$cur\")"),
+              std::string::npos)
+        << words;
+}
+
 // What bash offers at the cursor, one word a line, for a command line whose last word is the one
 // being completed, run in folder.
 std::string Complete(const std::vector<std::string>& words, const std::string& folder) {
@@ -68,21 +102,35 @@ std::string Complete(const std::vector<std::string>& words, const std::string& f
 }
 
 TEST(Manual, CompletionOffersOptionsValuesAndFiles) {
+    std::string longOptions = "--\n";
+    for (const std::string& name : KnownLongOptions()) longOptions += name + "\n";
+    std::size_t count = 0;
+    const ExportFormatEntry* formats = ExportFormats(count);
+    std::string formatNames, formatsWithP;
+    for (std::size_t i = 0; i < count; ++i) {
+        formatNames += std::string(formats[i].name) + "\n";
+        if (formats[i].name[0] == 'p')
+            formatsWithP += std::string(formats[i].name) + "\n";
+    }
     TempFolder dir;
     ASSERT_EQ(WriteBytes(dir.File("monday.csv"), "1,2\n"), 1);
     ASSERT_EQ(WriteBytes(dir.File("-odd.csv"), "1,2\n"), 1);
     struct Case {
         const char* name;
         std::vector<std::string> words;
-        const char* offered;
+        std::string offered;
     };
     const Case cases[] = {
-        {"long options",
-         {"qeltprint", "--"},
-         "--\n--export\n--format\n--help\n--jobs\n--layout\n--print\n--version\n--watch\n"},
+        {"long options", {"qeltprint", "--"}, longOptions},
         {"the watch", {"qeltprint", "--wa"}, "--watch\n"},
         {"one option", {"qeltprint", "--ex"}, "--export\n"},
-        {"formats", {"qeltprint", "--export", "out/", "--format", ""}, "pdf\npng\nsvg\n"},
+        {"formats", {"qeltprint", "--export", "out/", "--format", ""}, formatNames},
+        // Bash splits a word at "=": the value is completed after it, as after a blank.
+        {"formats after =", {"qeltprint", "--export", "out/", "--format", "=", ""}, formatNames},
+        {"formats just after =", {"qeltprint", "--format", "="}, formatNames},
+        {"a format begun after =", {"qeltprint", "--format", "=", "p"}, formatsWithP},
+        {"layouts after =", {"qeltprint", "--layout", "=", ""}, "print\nscreen\n"},
+        {"the output file after =", {"qeltprint", "--export", "=", "mo"}, "monday.csv\n"},
         {"a format begun", {"qeltprint", "--format", "s"}, "svg\n"},
         {"format with =", {"qeltprint", "--format=p"}, "--format=pdf\n--format=png\n"},
         {"layouts", {"qeltprint", "--layout", ""}, "print\nscreen\n"},

@@ -76,7 +76,8 @@ TEST_F(HostileRunTest, EveryRunEndsWithItsStatusAndOneClearLine) {
          {"--export", dir + "c.png", "-D", dir + "m.csv"},
          {},
          1,
-         "qeltprint: unrecognized option '-D'\nTry 'qeltprint --help' for more information.\n"},
+         "qeltprint: -D starts the window as a tool window; it does not go with --export\nTry "
+         "'qeltprint --help' for more information.\n"},
         {"an empty FILE is a missing file",
          {"--export", dir + "d.png", ""},
          {},

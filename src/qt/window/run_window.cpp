@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QPrinterInfo>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +82,15 @@ public:
     }
 };
 
+void OnlyQtFailures(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "qeltprint: %s\n", PrintableName(message.toStdString()).c_str());
+    if (type == QtFatalMsg) {
+        std::fflush(stderr);
+        ::_exit(3);
+    }
+}
+
 // The Qt application of the print runs, which show no window of their own: printing needs no
 // screen, and without a display the offscreen platform serves.
 class PrintApplication {
@@ -152,7 +162,18 @@ int RunWindow(int argc, char** argv, const ProgramOptions& options) {
 }
 
 int RunDirectPrint(const ProgramOptions&) {
+    // A run that prints without a dialog speaks for itself: Qt's notes on the way (an unset
+    // runtime folder, a painter that could not begin on a printer that is not there) say
+    // nothing its own lines do not. Installed first, so the notes held while the display opens
+    // go the same way.
+    qInstallMessageHandler(OnlyQtFailures);
     const PrintApplication app;
+    if (QPrinterInfo::defaultPrinterName().isEmpty()) {
+        std::fprintf(stderr,
+                     "qeltprint: the page could not be printed: there is no default "
+                     "printer\n");
+        return 3;
+    }
     int printed = 0;
     SetFrameworkTrace([&printed](const char* step) {
         if (std::string(step) == "print page")
