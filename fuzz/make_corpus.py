@@ -125,6 +125,28 @@ def command_line_seeds():
     return {"cl_%02d" % i: line for i, line in enumerate(lines)}
 
 
+def program_options_seeds():
+    """Command lines as argv holds them, the arguments separated by 0 bytes."""
+    lines = [
+        ["--exp", "o.pdf", "m.csv"],
+        ["--export=out/", "--for", "svg", "-j", "4", "a.csv", "b.csv"],
+        ["--vers"],
+        ["-?"],
+        ["--p", "m.csv"],
+        ["--w"],
+        ["-D", "--export", "o.pdf"],
+        ["--export=", "m.csv"],
+        ["--export", "-", "--format", "png", "-"],
+        ["-display", ":1", "-style", "Fusion", "-session", "id", "m.csv"],
+        ["--", "-x.csv", "--export"],
+        ["--watch", "--print", "--", "-m.csv"],
+        ["--exprot", "o.pdf"],
+        ["--verify", "--layout", "screen", "m.csv"],
+        ["--help", "x"],
+    ]
+    return {"po_%02d" % i: b"\0".join(a.encode() for a in args) for i, args in enumerate(lines)}
+
+
 def bounded_read_seeds():
     """The first byte: bit 7 for 241 to 256 lines (the low four bits added), else 1 to 64 lines
     (the low six bits plus one); bit 6 repeats the rest past the end of the bounded read."""
@@ -160,6 +182,7 @@ def main():
     write("fuzz_text_write", text_write_seeds())
     write("fuzz_command_line", command_line_seeds())
     write("fuzz_bounded_read", bounded_read_seeds())
+    write("fuzz_program_options", program_options_seeds())
 
 
 if __name__ == "__main__":
