@@ -76,8 +76,8 @@ TEST(Manual, TheFormatsAreTheFormatTables) {
     const std::string completion = Packaging("qeltprint.bash");
     std::string words;
     for (std::size_t i = 0; i < count; ++i) words += std::string(i ? " " : "") + formats[i].name;
-    EXPECT_NE(completion.find("--format)\n            mapfile -t COMPREPLY < <(compgen -W '" + words +
-                              "' -- \"$cur\")"),
+    EXPECT_NE(completion.find("--format)\n            mapfile -t COMPREPLY < <(compgen -W '" +
+                              words + "' -- \"$cur\")"),
               std::string::npos)
         << words;
 }
