@@ -165,7 +165,9 @@ TEST(CommandLine, OptionsAsGetoptLongTakesThem) {
                                           "XDG_RUNTIME_DIR=" + dir.Path(), noPrinter};
     const std::string out = dir.File("out");
     const std::string pics = dir.File("pics/");
-    const std::string window = "window";  // the run opens the window (offscreen) on sub/m.csv
+    // The run opens the window offscreen, by the environment or by its own options.
+    const std::string window = "window";
+    const std::string windowByOptions = "window by its options";
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -276,6 +278,13 @@ TEST(CommandLine, OptionsAsGetoptLongTakesThem) {
          "",
          sub},
         {"-session and its value", {"-session", "1a2b3c4d", m}, Stdin::kNone, 0, window, "", sub},
+        {"-platform names the platform",
+         {"-platform", "offscreen", m},
+         Stdin::kNone,
+         0,
+         windowByOptions,
+         "",
+         sub},
         {"-- then a name with a dash", {"--", "-x.csv"}, Stdin::kNone, 0, window, "", "./"},
     };
     const std::string input = dir.File("stdin.csv");
@@ -285,12 +294,12 @@ TEST(CommandLine, OptionsAsGetoptLongTakesThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(WriteBytes(dir.File("qeltprint.ini"), ""), 1);
-        const bool windowRun = c.err == window;
+        const bool windowRun = c.err == window || c.err == windowByOptions;
         std::vector<std::string> runEnv = env;
-        if (windowRun) {
-            runEnv.push_back("QT_QPA_PLATFORM=offscreen");
+        if (windowRun)
             runEnv.push_back("QELT_EXIT_AFTER_FIRST_PAINT=1");
-        }
+        if (c.err == window)
+            runEnv.push_back("QT_QPA_PLATFORM=offscreen");
         std::vector<std::string> args = c.args;
         std::string runner = program;
         if (c.in != Stdin::kNone) {

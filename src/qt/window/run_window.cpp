@@ -35,6 +35,17 @@ bool HasDisplay() {
     return (x && *x) || (wayland && *wayland) || (platform && *platform);
 }
 
+// Qt's own options may name the display or the platform instead of the environment
+// ("-display :1", "-platform offscreen"); argv holds only Qt's options here.
+bool QtOptionsNameADisplay(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "-display" || a == "--display" || a == "-platform" || a == "--platform")
+            return true;
+    }
+    return false;
+}
+
 std::string EnvironmentText(const char* name) {
     const char* value = std::getenv(name);
     return std::string(name) + "=" + (value ? PrintableName(value) : std::string("(unset)"));
@@ -138,7 +149,7 @@ void OnExitDuringWindowRun(int status, void*) {
 }  // namespace
 
 int RunWindow(int argc, char** argv, const ProgramOptions& options) {
-    if (!HasDisplay()) {
+    if (!HasDisplay() && !QtOptionsNameADisplay(argc, argv)) {
         std::fprintf(stderr,
                      "qeltprint: no display to open the window on; qeltprint --export OUT "
                      "renders the page without one\n");
