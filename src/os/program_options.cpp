@@ -15,7 +15,7 @@ const char kTryHelp[] = "Try 'qeltprint --help' for more information.\n";
 namespace {
 
 const LongOptionEntry kLongOptions[] = {
-    {"--export", nullptr, "OUT", true, "render the page to OUT ({formats}, FOLDER/, -)"},
+    {"--export", nullptr, "OUT", true, "render to OUT, a {formats} file, FOLDER/ or -"},
     {"--format", nullptr, "FORMAT", false, "{names}: the format of FOLDER/'s pictures or of -"},
     {"--help", "-h", nullptr, true, "show this help and exit"},
     {"--jobs", "-j", "N", false, "draw N pictures of FOLDER/ at once (default: the cores)"},
@@ -417,7 +417,8 @@ int ParseWindow(const std::vector<std::string>& args, ProgramOptions& options, s
             // another.
             if (NearLongOption(a))
                 return Unrecognized(error, a);
-        } else if (StartsWith(a, "-j")) {
+        } else if (a == "-j" || (a.size() > 2 && StartsWith(a, "-j") &&
+                                 a.find_first_not_of("0123456789", 2) == std::string::npos)) {
             i += a.size() == 2 && i + 1 < args.size();
             continue;
         }
@@ -531,7 +532,7 @@ std::string UsageText() {
             " when no --format is given); a folder that does not exist is made when the folder "
             "it goes in exists. A FILE that cannot be imported is named and skipped; the others "
             "are written. OUT never replaces a FILE, the QELT output file or the settings file. "
-            "- as FILE is standard input, and as OUT standard output (with --format).\n"
+            "- as FILE is standard input, and as OUT standard output (with --format).\n\n"
             "--watch takes each complete new measurement: the window imports it as new data "
             "once no dialog or preview is open, --export writes it to "
             "FOLDER/<date>-<time>.<format> and names it on stdout, --print prints it. The runs "

@@ -522,6 +522,7 @@ TEST(ProgramOptions, WindowRunsHandQtItsOptionsAndTheWindowTheRest) {
         {"flags passed over stay", {"-x", "--unknown", "- D"}, {"-x", "--unknown", "- D"}, {}},
         {"our options mean nothing to a window", {"--layout", "screen", "m.csv"}, {"m.csv"}, {}},
         {"-j and its count", {"-j", "4", "m.csv", "-j2"}, {"m.csv"}, {}},
+        {"a flag that only begins with -j", {"-journal", "m.csv"}, {"-journal", "m.csv"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
