@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "os/file_faults.h"
 #include "os/stream_input.h"
@@ -19,6 +20,7 @@ struct FaultState {
     int countdown[static_cast<int>(FileOp::Count)] = {};
     bool lasting[static_cast<int>(FileOp::Count)] = {};
     int attempts[static_cast<int>(FileOp::Count)] = {};
+    std::function<void()> hooks[static_cast<int>(WriteMoment::Count)];
 };
 FaultState g_faults;
 
@@ -30,6 +32,16 @@ int OpenForRead(const std::string& path) {
 }
 
 }  // namespace
+
+void RunWriteHook(WriteMoment moment) {
+    const std::function<void()>& hook = g_faults.hooks[static_cast<int>(moment)];
+    if (hook)
+        hook();
+}
+
+void SetWriteHook(WriteMoment moment, std::function<void()> hook) {
+    g_faults.hooks[static_cast<int>(moment)] = std::move(hook);
+}
 
 bool FileFaulted(FileOp op) {
     const int i = static_cast<int>(op);

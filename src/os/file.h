@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -56,8 +57,9 @@ std::string FileErrorText(int error);
 int ResolveWriteTarget(const std::string& path, std::string& target);
 
 // Writes a file so that the target is either its old content or the complete new one: bytes go
-// to a temporary file in the target's folder, which replaces the target only at Commit, once
-// every byte has been written and synced. A writer destroyed before Commit leaves the target
+// to a temporary file in the target's folder (opened once, name by name, as its links were
+// judged, and written through that descriptor alone), which replaces the target only at Commit,
+// once every byte has been written and synced. A writer destroyed before Commit leaves the target
 // untouched and no temporary file; so does a process ended by SIGTERM, SIGINT, SIGHUP or
 // SIGQUIT, and a file-size limit is a failed write, not a killed process.
 //
@@ -106,16 +108,21 @@ public:
 private:
     enum class Kind { kClosed, kUnnamed, kNamed, kInPlace };
     int Fail(int error);
+    int OpenInFolder(bool noReplace);
     int OpenInPlace();
-    int MakeTemporary(const std::string& folder, const std::string& name, bool replacing);
+    int MakeTemporary(bool replacing);
+    void HoldTemporaryName(const std::string& temp);
     int NameTemporary();
     int CopyToTarget();
     void DropTemporary();
+    void CloseFolder();
 
     Kind m_kind = Kind::kClosed;
     int m_fd = -1;             // the temporary file, or the target when written in place
+    int m_dir = -1;            // the target's folder, opened once its links were judged
     std::string m_targetPath;  // the file finally written, its links resolved
-    std::string m_tempPath;    // the temporary file's name, while it has one
+    std::string m_name;        // its name in that folder
+    std::string m_tempName;    // the temporary file's name there, while it has one
     std::string m_pending;     // in place: the bytes, written out at Commit
     int m_removalSlot = -1;    // the temporary name's entry in the removal list
     bool m_failed = false;
@@ -137,3 +144,9 @@ void InjectLastingFileFault(FileOp op);
 void ClearFileFaults();
 // How many times an operation was attempted since the last ClearFileFaults.
 int FileOpCount(FileOp op);
+
+// Test seam: runs hook at a moment of every later write, as another process could act there:
+// once the links of the target were judged (before anything is opened), and before the new
+// content takes the target's name. ClearFileFaults takes the hooks away.
+enum class WriteMoment { AfterCheck, BeforeRename, Count };
+void SetWriteHook(WriteMoment moment, std::function<void()> hook);

@@ -5,3 +5,5 @@
 
 // True when this attempt of op is to fail (see InjectFileFault); errno is then EIO.
 bool FileFaulted(FileOp op);
+// Runs the hook a test set for this moment of a write, if any.
+void RunWriteHook(WriteMoment moment);

@@ -156,10 +156,38 @@ std::string RandomSuffix() {
     return suffix;
 }
 
-// The longest name the target's folder allows.
-long NameMaxOf(const std::string& folder) {
-    const long n = ::pathconf(FolderOrDot(folder).c_str(), _PC_NAME_MAX);
+// The longest name the folder open at dir allows.
+long NameMaxOf(int dir) {
+    const long n = ::fpathconf(dir, _PC_NAME_MAX);
     return n > 0 ? n : NAME_MAX;
+}
+
+// The folder whose links were resolved, opened name by name without following a link, so that
+// a folder swapped for a link since the check is refused rather than followed, and every later
+// call made relative to the descriptor reaches the folder that was judged. -1 with errno set.
+int OpenFolderNoFollow(const std::string& folder) {
+    int fd = ::open(folder.compare(0, 1, "/") == 0 ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (std::size_t at = 0; fd >= 0 && at < folder.size();) {
+        std::size_t end = folder.find('/', at);
+        if (end == std::string::npos)
+            end = folder.size();
+        const std::string name = folder.substr(at, end - at);
+        at = end + 1;
+        if (name.empty() || name == ".")
+            continue;
+        const int next = ::openat(fd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int error = errno;
+        ::close(fd);
+        fd = next;
+        errno = error;
+    }
+    return fd;
+}
+
+// The name of an entry of the folder open at dir that reaches it through that descriptor, for
+// the calls that take no folder descriptor.
+std::string ThroughFolder(int dir, const std::string& name) {
+    return "/proc/self/fd/" + std::to_string(dir) + "/" + name;
 }
 
 // Copies the extended attributes (access lists among them) that the user may set; the others
@@ -214,11 +242,13 @@ int Overwrite(int fd, const char* data, std::size_t n) {
     return 0;
 }
 
-// An open descriptor of the existing regular file at path for writing it in place, or -1.
-int OpenTargetInPlace(const std::string& path) {
+// An open descriptor of the existing regular file name in the folder open at dir for writing
+// it in place, or -1.
+int OpenTargetInPlace(int dir, const std::string& name) {
     // O_NOFOLLOW: a link put in the file's place since its links were resolved is not followed.
     // O_NONBLOCK: nor does a pipe put there hold the save.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd =
+        ::openat(dir, name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return -1;
     struct stat st;
@@ -231,20 +261,26 @@ int OpenTargetInPlace(const std::string& path) {
     return fd;
 }
 
+// True where a file can be reached by its descriptor's name under /proc.
+bool ProcReachable() {
+    return ::access("/proc/self/fd", X_OK) == 0;
+}
+
 bool RenameRefused(int error) {
     return error == EACCES || error == EPERM || error == EBUSY;
 }
 
-// A rename that fails with EEXIST rather than replace a file. Where the file system has no such
-// rename, a hard link does the same, and the temporary name then goes.
-int RenameNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+// A rename within the folder open at dir that fails with EEXIST rather than replace a file.
+// Where the file system has no such rename, a hard link does the same, and the temporary name
+// then goes.
+int RenameNoReplace(int dir, const std::string& from, const std::string& to) {
+    if (::renameat2(dir, from.c_str(), dir, to.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return -1;
-    if (::link(from.c_str(), to.c_str()) != 0)
+    if (::linkat(dir, from.c_str(), dir, to.c_str(), 0) != 0)
         return -1;
-    ::unlink(from.c_str());
+    ::unlinkat(dir, from.c_str(), 0);
     return 0;
 }
 
@@ -299,12 +335,24 @@ int AtomicFileWriter::Create(const std::string& path) {
     const int resolved = ResolveWriteTarget(path, m_targetPath);
     if (resolved != 0)
         return Fail(resolved);
+    RunWriteHook(WriteMoment::AfterCheck);
     const std::string folder = FolderOfPath(m_targetPath);
-    const std::string name = m_targetPath.substr(folder.size());
-    if (name.empty())
+    m_name = m_targetPath.substr(folder.size());
+    if (m_name.empty())
         return Fail(EISDIR);
+    // From here on the folder is reached through its descriptor alone.
+    m_dir = OpenFolderNoFollow(folder);
+    if (m_dir < 0)
+        return Fail(errno);
+    const int opened = OpenInFolder(noReplace);
+    if (!opened)
+        CloseFolder();
+    return opened;
+}
+
+int AtomicFileWriter::OpenInFolder(bool noReplace) {
     struct stat st;
-    const bool exists = ::lstat(m_targetPath.c_str(), &st) == 0;
+    const bool exists = ::fstatat(m_dir, m_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
     if (!exists && errno != ENOENT)
         return Fail(errno);
     if (exists && noReplace)
@@ -320,7 +368,7 @@ int AtomicFileWriter::Create(const std::string& path) {
         // (to keep its settings, say) is refused as it would be without the temporary file.
         if ((st.st_mode & 0222) == 0)
             return Fail(EACCES);
-        if (::faccessat(AT_FDCWD, m_targetPath.c_str(), W_OK, AT_EACCESS) != 0)
+        if (::faccessat(m_dir, m_name.c_str(), W_OK, AT_EACCESS) != 0)
             return Fail(errno);
     }
     if (FileFaulted(FileOp::Open))
@@ -328,7 +376,7 @@ int AtomicFileWriter::Create(const std::string& path) {
     // A replacement would leave the other names of the file with the old content.
     if (exists && st.st_nlink > 1)
         return OpenInPlace();
-    if (!MakeTemporary(folder, name, exists)) {
+    if (!MakeTemporary(exists)) {
         const int error = errno;
         return exists ? OpenInPlace() : Fail(error);
     }
@@ -342,13 +390,13 @@ int AtomicFileWriter::Create(const std::string& path) {
             return OpenInPlace();
         }
         ::fchmod(m_fd, st.st_mode & 07777);
-        CopyAttributes(m_targetPath, m_fd);
+        CopyAttributes(ProcReachable() ? ThroughFolder(m_dir, m_name) : m_targetPath, m_fd);
     }
     return 1;
 }
 
 int AtomicFileWriter::OpenInPlace() {
-    m_fd = OpenTargetInPlace(m_targetPath);
+    m_fd = OpenTargetInPlace(m_dir, m_name);
     if (m_fd < 0)
         return Fail(errno);
     m_pending.clear();
@@ -358,19 +406,16 @@ int AtomicFileWriter::OpenInPlace() {
 
 // An unnamed file in the folder where the file system has them (nothing is left when the
 // process dies), else a named one whose name a terminating signal removes.
-int AtomicFileWriter::MakeTemporary(const std::string& folder, const std::string& name,
-                                    bool replacing) {
-    const std::string dir = FolderOrDot(folder);
+int AtomicFileWriter::MakeTemporary(bool replacing) {
     // Naming it at the end goes through /proc, or needs the right to open files by handle.
-    if (!FileFaulted(FileOp::UnnamedTemp) &&
-        (::geteuid() == 0 || ::access("/proc/self/fd", X_OK) == 0)) {
-        m_fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (!FileFaulted(FileOp::UnnamedTemp) && (::geteuid() == 0 || ProcReachable())) {
+        m_fd = ::openat(m_dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
         if (m_fd >= 0) {
             m_kind = Kind::kUnnamed;
             return 1;
         }
     }
-    const std::string stem = folder + TemporaryNameStem(name, NameMaxOf(folder));
+    const std::string stem = TemporaryNameStem(m_name, NameMaxOf(m_dir));
     // A replacement stays private until it takes the old file's mode, so content the old file
     // kept to its owner is never readable by others under the temporary name; a new file gets
     // the mode the user's umask gives any new file.
@@ -378,10 +423,10 @@ int AtomicFileWriter::MakeTemporary(const std::string& folder, const std::string
     TerminationBlock block;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string temp = stem + RandomSuffix();
-        m_fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        m_fd =
+            ::openat(m_dir, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (m_fd >= 0) {
-            m_tempPath = temp;
-            m_removalSlot = HoldForRemoval(temp);
+            HoldTemporaryName(temp);
             m_kind = Kind::kNamed;
             return 1;
         }
@@ -391,21 +436,25 @@ int AtomicFileWriter::MakeTemporary(const std::string& folder, const std::string
     return 0;
 }
 
+// A terminating signal removes the temporary name by its path, which leads to the folder the
+// writer holds as long as nobody moved that folder.
+void AtomicFileWriter::HoldTemporaryName(const std::string& temp) {
+    m_tempName = temp;
+    m_removalSlot = HoldForRemoval(FolderOfPath(m_targetPath) + temp);
+}
+
 // Gives the unnamed temporary file a name beside the target, for the rename.
 int AtomicFileWriter::NameTemporary() {
-    const std::string folder = FolderOfPath(m_targetPath);
-    const std::string stem =
-        folder + TemporaryNameStem(m_targetPath.substr(folder.size()), NameMaxOf(folder));
+    const std::string stem = TemporaryNameStem(m_name, NameMaxOf(m_dir));
     const std::string byProc = "/proc/self/fd/" + std::to_string(m_fd);
     TerminationBlock block;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string temp = stem + RandomSuffix();
-        int r = ::linkat(m_fd, "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH);
+        int r = ::linkat(m_fd, "", m_dir, temp.c_str(), AT_EMPTY_PATH);
         if (r != 0 && errno != EEXIST)
-            r = ::linkat(AT_FDCWD, byProc.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW);
+            r = ::linkat(AT_FDCWD, byProc.c_str(), m_dir, temp.c_str(), AT_SYMLINK_FOLLOW);
         if (r == 0) {
-            m_tempPath = temp;
-            m_removalSlot = HoldForRemoval(temp);
+            HoldTemporaryName(temp);
             return 1;
         }
         if (errno != EEXIST)
@@ -430,7 +479,7 @@ int AtomicFileWriter::CopyToTarget() {
         bytes.append(piece, static_cast<std::size_t>(n));
         at += n;
     }
-    const int fd = OpenTargetInPlace(m_targetPath);
+    const int fd = OpenTargetInPlace(m_dir, m_name);
     if (fd < 0)
         return Fail(errno);
     int error = Overwrite(fd, bytes.data(), bytes.size());
@@ -488,21 +537,25 @@ int AtomicFileWriter::Commit() {
         m_fd = -1;
         m_pending.clear();
         m_kind = Kind::kClosed;
+        CloseFolder();
         return ok;
     }
     if (ok && (FileFaulted(FileOp::Sync) || ::fsync(m_fd) != 0))
         ok = Fail(errno);
     if (ok && m_kind == Kind::kUnnamed && !NameTemporary())
         ok = Fail(errno);
+    if (ok)
+        RunWriteHook(WriteMoment::BeforeRename);
     bool renamed = false;
     if (ok && m_noReplace) {
         // A file that came meanwhile keeps its place; nothing is copied over it either.
-        if (!FileFaulted(FileOp::Rename) && RenameNoReplace(m_tempPath, m_targetPath) == 0)
+        if (!FileFaulted(FileOp::Rename) && RenameNoReplace(m_dir, m_tempName, m_name) == 0)
             renamed = true;
         else
             ok = Fail(errno);
     } else if (ok) {
-        if (!FileFaulted(FileOp::Rename) && ::rename(m_tempPath.c_str(), m_targetPath.c_str()) == 0)
+        if (!FileFaulted(FileOp::Rename) &&
+            ::renameat(m_dir, m_tempName.c_str(), m_dir, m_name.c_str()) == 0)
             renamed = true;
         else if (RenameRefused(errno))
             ok = CopyToTarget();
@@ -513,25 +566,25 @@ int AtomicFileWriter::Commit() {
         // The name is the target's now.
         ReleaseRemoval(m_removalSlot);
         m_removalSlot = -1;
-        m_tempPath.clear();
+        m_tempName.clear();
     }
     DropTemporary();
     if (renamed) {
         // Make the rename itself durable; the new content is in place either way.
-        const int dir = ::open(FolderOrDot(FolderOfPath(m_targetPath)).c_str(),
-                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int dir = ::openat(m_dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir >= 0) {
             ::fsync(dir);
             ::close(dir);
         }
     }
+    CloseFolder();
     return ok;
 }
 
 void AtomicFileWriter::DropTemporary() {
-    if (!m_tempPath.empty()) {
-        ::unlink(m_tempPath.c_str());
-        m_tempPath.clear();
+    if (!m_tempName.empty()) {
+        ::unlinkat(m_dir, m_tempName.c_str(), 0);
+        m_tempName.clear();
     }
     ReleaseRemoval(m_removalSlot);
     m_removalSlot = -1;
@@ -542,13 +595,20 @@ void AtomicFileWriter::DropTemporary() {
     m_noReplace = false;
 }
 
+void AtomicFileWriter::CloseFolder() {
+    if (m_dir >= 0)
+        ::close(m_dir);
+    m_dir = -1;
+}
+
 void AtomicFileWriter::Abort() {
     if (m_kind == Kind::kInPlace) {
         ::close(m_fd);
         m_fd = -1;
         m_pending.clear();
         m_kind = Kind::kClosed;
-        return;
+    } else {
+        DropTemporary();
     }
-    DropTemporary();
+    CloseFolder();
 }

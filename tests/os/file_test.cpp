@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "os/file.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -380,6 +382,78 @@ TEST_F(FileTest, SameFileThroughARelativeLinkInTheCurrentFolder) {
     }
     ASSERT_EQ(::chdir(before), 0);
     std::free(before);
+}
+
+// The names in a folder, sorted, without "." and "..".
+std::vector<std::string> NamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (const struct dirent* e = ::readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.push_back(e->d_name);
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A folder on the way swapped for a link to another folder after the writer judged the links
+// of the path: before the writer opened anything the write is refused, later it lands in the
+// folder that was judged; the other folder is never written, and no temporary file is left.
+TEST_F(FileTest, FolderSwappedForALinkAfterTheCheckIsNotFollowed) {
+    struct Row {
+        const char* name;
+        WriteMoment moment;
+        bool replacing;    // notes.csv is there already
+        bool unnamedTemp;  // the temporary file has no name until the rename
+        bool written;
+    };
+    const Row rows[] = {
+        {"swapped before the folder is opened, new file", WriteMoment::AfterCheck, false, true,
+         false},
+        {"swapped before the folder is opened, replacement", WriteMoment::AfterCheck, true, true,
+         false},
+        {"swapped before the rename, unnamed temporary file", WriteMoment::BeforeRename, true, true,
+         true},
+        {"swapped before the rename, named temporary file", WriteMoment::BeforeRename, true, false,
+         true},
+        {"swapped before the rename, new file", WriteMoment::BeforeRename, false, false, true},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ClearFileFaults();
+        const std::string base = m_dir.File("swap" + std::to_string(n++)) + "/";
+        for (const char* folder : {"", "dir", "victim"})
+            ASSERT_EQ(::mkdir((base + folder).c_str(), 0755), 0);
+        ASSERT_EQ(WriteBytes(base + "victim/notes.csv", "victim's"), 1);
+        if (row.replacing) {
+            ASSERT_EQ(WriteBytes(base + "dir/notes.csv", "old"), 1);
+        }
+        if (!row.unnamedTemp)
+            InjectLastingFileFault(FileOp::UnnamedTemp);
+        SetWriteHook(row.moment, [&base] {
+            ASSERT_EQ(::rename((base + "dir").c_str(), (base + "judged").c_str()), 0);
+            ASSERT_EQ(::symlink("victim", (base + "dir").c_str()), 0);
+        });
+
+        AtomicFileWriter w;
+        const int created = w.Create(base + "dir/notes.csv");
+        const int committed = created && w.Write("new", 3) && w.Commit();
+        EXPECT_EQ(committed, row.written ? 1 : 0);
+        if (!row.written) {
+            EXPECT_NE(w.GetError(), 0);
+        }
+        EXPECT_EQ(ReadBytes(base + "victim/notes.csv"), "victim's");
+        EXPECT_EQ(NamesIn(base + "victim"), std::vector<std::string>{"notes.csv"});
+        const bool there = row.written || row.replacing;
+        EXPECT_EQ(NamesIn(base + "judged"),
+                  there ? std::vector<std::string>{"notes.csv"} : std::vector<std::string>{});
+        if (there) {
+            EXPECT_EQ(ReadBytes(base + "judged/notes.csv"), row.written ? "new" : "old");
+        }
+    }
+    ClearFileFaults();
 }
 
 }  // namespace
