@@ -83,33 +83,60 @@ std::string LibraryOfThisTest() {
     return info.dli_fname;
 }
 
+// The module's own bytes, changed as a fault or an attacker would leave them.
+std::string ReplaceAll(std::string bytes, const std::string& from, const std::string& to) {
+    for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at))
+        bytes.replace(at, from.size(), to);
+    return bytes;
+}
+
 TEST_F(WindowModuleTest, ModuleThatCannotBeLoadedIsNamedWithTheLoadersReason) {
-    enum Kind { kBytes, kNone, kOtherLibrary, kFifo, kFolder };
+    enum Kind { kBytes, kNone, kOtherLibrary, kFifo, kFolder, kChanged, kWritableByOthers };
+    const std::string whole = ReadBytes(QELT_WINDOW_MODULE);
+    ASSERT_GT(whole.size(), 100000u);
+    // e_machine, two bytes at offset 18 in either class: 183 is AArch64, 62 x86-64.
+    std::string otherMachine = whole;
+    otherMachine[18] =
+        static_cast<unsigned char>(otherMachine[18]) == 183 ? 62 : static_cast<char>(183);
+    otherMachine[19] = 0;
     struct Case {
         const char* name;
         Kind kind;
-        const char* module;  // the bytes of qeltprint-window.so
+        std::string module;  // the bytes of qeltprint-window.so
         const char* reason;
     };
     const Case cases[] = {
-        {"missing", kNone, nullptr, "No such file or directory"},
+        {"missing", kNone, "", "No such file or directory"},
         {"not a module", kBytes,
          "This is a text file that stands where the window module should be, long enough to be "
          "read as far as its header.\n",
          "invalid ELF header"},
         {"empty", kBytes, "", "file too short"},
-        {"a library of another program", kOtherLibrary, nullptr,
+        {"a library of another program", kOtherLibrary, "",
          "undefined symbol: QeltPrintWindowEntryPoints"},
-        {"a FIFO, never opened", kFifo, nullptr, "not a regular file"},
-        {"a folder", kFolder, nullptr, "Is a directory"},
+        {"a FIFO, never opened", kFifo, "", "not a regular file"},
+        {"a folder", kFolder, "", "Is a directory"},
+        // Mapped as it is, its segments past the end would be a SIGBUS at the first touch.
+        {"cut short", kChanged, whole.substr(0, 100000),
+         "cut short at 100000 bytes: its segments reach to byte "},
+        {"for another machine", kChanged, otherMachine, "a module for another machine ("},
+        // A function that nothing provides, called only once the window runs: bound lazily, the
+        // run would end later with the loader's "symbol lookup error" and status 127.
+        {"needing a symbol nothing provides", kChanged,
+         ReplaceAll(whole, "_ZN12QApplication4execEv", "_ZN12QApplication4exeqEv"),
+         "undefined symbol: _ZN12QApplication4exeqEv"},
+        {"writable by other users", kWritableByOthers, std::string(),
+         "it may be written by other users (mode 0666)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         ASSERT_EQ(CopyProgramInto(folder.Path()), 1);
         const std::string module = folder.File("qeltprint-window.so");
-        if (c.kind == kBytes) {
+        if (c.kind == kBytes || c.kind == kChanged) {
             ASSERT_EQ(WriteBytes(module, c.module), 1);
+        } else if (c.kind == kWritableByOthers) {
+            ASSERT_EQ(::chmod(module.c_str(), 0666), 0);
         } else {
             ASSERT_EQ(::unlink(module.c_str()), 0);
         }
