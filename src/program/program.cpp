@@ -13,6 +13,7 @@
 #include "app/import_check.h"
 #include "document/qelt_print_doc.h"
 #include "os/cmdline.h"
+#include "os/descriptor_room.h"
 #include "os/removal_on_signal.h"
 #include "os/stream_input.h"
 #include "text/printable_name.h"
@@ -69,6 +70,23 @@ bool PrintInputReady(const ProgramOptions& options) {
     return true;
 }
 
+// A window or print run takes descriptors for the module, Qt's plugins, the font files, the
+// display's connection, GLib's wakeup pipes and the printer's spooler, about twenty in all;
+// short of them GLib ends the run with a trap or the run hangs. Room for three times that.
+const long kWindowRunDescriptors = 64;
+
+bool WindowDescriptorsThere() {
+    long limit = 0;
+    const long room = FreeDescriptors(limit);
+    if (room < 0 || room >= kWindowRunDescriptors)
+        return true;
+    std::fprintf(stderr,
+                 "qeltprint: too few file descriptors for a window: %ld free under the limit of "
+                 "%ld (ulimit -n); a window run needs %ld\n",
+                 room, limit, kWindowRunDescriptors);
+    return false;
+}
+
 // What --help and --version print: a text that did not reach stdout (closed, a full disk, a
 // pipe whose reader left) is a failed run, not a silent success.
 int WriteToStdout(const std::string& text) {
@@ -114,6 +132,8 @@ int Run(int argc, char** argv) {
         return options.watch ? RunWatchExport(options) : RunExport(options);
     if (options.mode == ProgramOptions::kPrint && !options.watch && !PrintInputReady(options))
         return 2;
+    if (!WindowDescriptorsThere())
+        return 1;
     std::string why;
     const WindowEntryPoints* window = LoadWindowHalf(why);
     if (!window) {

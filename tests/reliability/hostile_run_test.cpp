@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,39 @@ TEST_F(HostileRunTest, OutOfMemoryIsAMessageAndStatus4) {
         if (runWithLimit(kib) == 4)
             ++outOfMemory;
     EXPECT_GT(outOfMemory, 0) << "no run below " << high << " KiB ended with the message";
+}
+
+// Under a limit of open files (ulimit -n) too low for Qt, its plugins, the display and GLib's
+// wakeup pipes, a window or print run says so at its start instead of ending with GLib's trap
+// (status 133) or hanging.
+TEST_F(HostileRunTest, TooFewFileDescriptorsForAWindowAreSaidAtTheStart) {
+    struct Row {
+        const char* limit;
+        std::vector<std::string> args;
+    };
+    const Row rows[] = {
+        {"5", {}},
+        {"6", {}},
+        {"6", {"--print", File("m.csv")}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string("ulimit -n ") + row.limit + " " +
+                     testing::PrintToString(row.args));
+        std::vector<std::string> args = {
+            "-c", std::string("ulimit -n ") + row.limit + " && exec \"$0\" \"$@\"", Program()};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        // stdin, stdout and stderr are the run's only descriptors.
+        const ProgramRun r =
+            RunProgram("/bin/sh", args,
+                       {"QT_QPA_PLATFORM=offscreen", "QELT_EXIT_AFTER_FIRST_PAINT=1",
+                        "CUPS_SERVER=/nonexistent"});
+        EXPECT_EQ(r.status, 1) << r.err;
+        // What is free is the limit less what the run was started with: at most 3 are taken.
+        const std::regex line(std::string("qeltprint: too few file descriptors for a window: "
+                                          "[0-9]+ free under the limit of ") +
+                              row.limit + " \\(ulimit -n\\); a window run needs 64\n");
+        EXPECT_TRUE(std::regex_match(r.err, line)) << r.err;
+    }
 }
 
 // Under a file-size limit (ulimit -f) smaller than the picture the export says it cannot write
