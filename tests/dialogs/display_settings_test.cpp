@@ -193,25 +193,28 @@ TEST_F(DisplaySettings, DataPathTheSettingsCannotHoldIsRefused) {
     struct Case {
         const char* name;
         std::string path;
-        bool accepted;
+        std::string refusal;  // empty: accepted
     };
+    const std::string oneLine = OneLineMessage(), tooLong = LengthMessage(60);
     const Case cases[] = {
-        {"line_feed", "/q/a\nb.csv", false},
-        {"carriage_return", "/q/a\rb.csv", false},
-        {"crlf", "/q/\r\n.csv", false},
-        {"form_feed", "/q/a\fb.csv", false},
+        {"line_feed", "/q/a\nb.csv", oneLine},
+        {"carriage_return", "/q/a\rb.csv", oneLine},
+        {"crlf", "/q/\r\n.csv", oneLine},
+        {"form_feed", "/q/a\fb.csv", oneLine},
         {"ctrl_z",
          "/q/a\x1A"
          "b.csv",
-         false},
-        {"nul", std::string("/q/a\0b.csv", 10), false},
-        {"break_at_the_end", "/q/a.csv\n", false},
-        {"tab", "/q/a\tb.csv", true},
+         oneLine},
+        {"nul", std::string("/q/a\0b.csv", 10), oneLine},
+        {"break_at_the_end", "/q/a.csv\n", oneLine},
+        {"tab", "/q/a\tb.csv", ""},
         {"other_control_byte",
          "/q/a\x01"
          "b.csv",
-         true},
-        {"japanese", "/計測/出力.csv", true},
+         ""},
+        {"japanese", "/計測/出力.csv", ""},
+        // One field, one refusal: the first rule it breaks.
+        {"too_long_and_a_line_break", "/q/" + std::string(60, 'a') + "\n.csv", tooLong},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -226,13 +229,14 @@ TEST_F(DisplaySettings, DataPathTheSettingsCannotHoldIsRefused) {
             focus = host.dialogControls->focus;
             reads = host.dialogControls->reads;
         });
-        EXPECT_EQ(result, c.accepted ? IDOK : IDCANCEL);
-        if (c.accepted) {
+        const bool accepted = c.refusal.empty();
+        EXPECT_EQ(result, accepted ? IDOK : IDCANCEL);
+        if (accepted) {
             EXPECT_TRUE(Messages().empty());
             EXPECT_EQ(dlg.m_dataPath, c.path);
             continue;
         }
-        EXPECT_EQ(Messages(), std::vector<std::string>{Refusal(IDC_DATA_PATH, OneLineMessage())});
+        EXPECT_EQ(Messages(), std::vector<std::string>{Refusal(IDC_DATA_PATH, c.refusal)});
         EXPECT_EQ(focus, IDC_DATA_PATH);
         ASSERT_FALSE(reads.empty());
         EXPECT_EQ(reads.back(), IDC_DATA_PATH);
