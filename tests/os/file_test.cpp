@@ -456,4 +456,36 @@ TEST_F(FileTest, FolderSwappedForALinkAfterTheCheckIsNotFollowed) {
     ClearFileFaults();
 }
 
+// A name that ends in '/' names a folder: no file is made for it, whether the name is new, a
+// file's, or a link's to a file still to come.
+TEST_F(FileTest, NameEndingInASlashMakesNoFile) {
+    ASSERT_EQ(WriteBytes(m_dir.File("old.csv"), "old"), 1);
+    ASSERT_EQ(::symlink("later.csv", m_dir.File("link.csv").c_str()), 0);
+    const std::vector<std::string> before = NamesIn(m_dir.Path());
+    struct Row {
+        const char* name;
+        const char* path;
+        int error;
+    };
+    const Row rows[] = {
+        {"a new name", "new.csv/", EISDIR},
+        {"a file's name", "old.csv/", ENOTDIR},
+        {"a link to a file still to come", "link.csv/", EISDIR},
+        {"a new name in a folder that is not there", "none/new.csv/", EISDIR},
+    };
+    for (const Row& row : rows) {
+        for (bool createNew : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (createNew ? ", CreateNew" : ", Create"));
+            AtomicFileWriter w;
+            const std::string path = m_dir.File(row.path);
+            EXPECT_EQ(createNew ? w.CreateNew(path) : w.Create(path), 0);
+            EXPECT_EQ(w.GetError(), row.error);
+            EXPECT_EQ(w.Write("x", 1), 0);
+            EXPECT_EQ(w.Commit(), 0);
+            EXPECT_EQ(NamesIn(m_dir.Path()), before);
+            EXPECT_EQ(ReadBytes(m_dir.File("old.csv")), "old");
+        }
+    }
+}
+
 }  // namespace
