@@ -43,6 +43,7 @@ enum class MainThread {
     kStuckOnAFifo,      // opens a FIFO that nobody writes
     kBusy,              // never looks at the request
     kEndsInOrder,       // sees the request and ends the run in order, after the grace
+    kEndsTooLate,       // would end in order, but only five graces after the request
     kSavesThenIsStuck,  // a file being put in place when the grace runs out, then the FIFO
 };
 
@@ -72,6 +73,9 @@ TEST(TerminationWatchdogTest, ASignalEndsTheRunWhateverTheMainThreadDoes) {
         {"SIGINT, stuck on a FIFO", SIGINT, MainThread::kStuckOnAFifo, true},
         {"SIGHUP, busy", SIGHUP, MainThread::kBusy, true},
         {"SIGTERM, an orderly end", SIGTERM, MainThread::kEndsInOrder, false},
+        // The grace is its own length: the watchdog ends the run well before the late end,
+        // which a grace ten times as long would let through.
+        {"SIGTERM, an orderly end too late", SIGTERM, MainThread::kEndsTooLate, true},
         {"SIGTERM, a save under way", SIGTERM, MainThread::kSavesThenIsStuck, true},
     };
     int n = 0;
@@ -114,6 +118,9 @@ TEST(TerminationWatchdogTest, ASignalEndsTheRunWhateverTheMainThreadDoes) {
                     // Longer than the grace, and in order all the same.
                     DisarmTerminationWatchdog();
                     SleepMillis(3 * kGraceMs);
+                    ::_exit(0);
+                case MainThread::kEndsTooLate:
+                    SleepMillis(5 * kGraceMs);
                     ::_exit(0);
                 case MainThread::kSavesThenIsStuck: {
                     TerminationBlock block;
