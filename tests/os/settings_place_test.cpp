@@ -2,6 +2,7 @@
 #include "os/settings_place.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,6 +119,28 @@ TEST_F(SettingsPlaceTest, FoldersForTheFileAreMadeForTheUserAlone) {
     errno = 0;
     EXPECT_EQ(MakeFoldersFor(m_dir.File("config/file/qeltprint/qeltprint.ini")), 0);
     EXPECT_EQ(errno, ENOTDIR);
+}
+
+// A relative $HOME names a folder by where the program happens to start: the settings go to the
+// user's home folder from the password database instead, wherever the program starts.
+TEST_F(SettingsPlaceTest, RelativeHomeIsNotTheHomeFolder) {
+    const struct passwd* entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->pw_dir[0], '/');
+    std::string own = entry->pw_dir;
+    if (own.back() != '/')
+        own += '/';
+    const std::string folder = m_dir.File("usr/bin/");
+    for (const char* home : {"home", "./home", "home/", ""}) {
+        SCOPED_TRACE(home);
+        ScopedEnv homeVar("HOME", home);
+        ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
+        const SettingsSurroundings s = ProcessSettingsSurroundings();
+        EXPECT_EQ(s.home, own);
+        const SettingsPlace place = ChooseSettingsPlace(folder, folder + "qeltprint.ini", s);
+        EXPECT_EQ(place.iniPath, own + ".config/qeltprint/qeltprint.ini");
+        EXPECT_EQ(place.defaultFolder, own);
+    }
 }
 
 }  // namespace
