@@ -840,4 +840,37 @@ TEST_F(SaveFaultTest, FileSizeLimitIsAFailedSave) {
     EXPECT_EQ(ReadBytes(IniPath()), oldIni);
 }
 
+// A settings folder that cannot be made is reported with the reason the system gave for it,
+// for a user who is not root: root may write where Bob may not.
+TEST_F(SaveFaultTest, SettingsFolderThatCannotBeMadeKeepsItsReason) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a user who is not root needs root to be taken on";
+    ASSERT_EQ(::chmod(m_dir.Path().c_str(), 0755), 0);
+    for (const char* folder : {"locked", "closed"})
+        ASSERT_EQ(::mkdir(File(folder).c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(File("closed").c_str(), 0700), 0);
+    ASSERT_EQ(WriteBytes(File("file"), "not a folder"), 1);
+    struct Row {
+        const char* name;
+        const char* configHome;
+        int error;
+    };
+    const Row rows[] = {
+        {"in a folder of root's that Bob may not write", "locked/config", EACCES},
+        {"in a folder Bob may not look into", "closed/config", EACCES},
+        {"below a file", "file/config", ENOTDIR},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScopedEnv config("XDG_CONFIG_HOME", File(row.configHome).c_str());
+        const int error = AsOtherUser(kBob, {kBob}, [] {
+            CQeltPrintDoc doc;
+            doc.m_saveSettingsOnClose = 0;
+            doc.SaveSettings();
+            return doc.GetSettingsSaveError();
+        });
+        EXPECT_EQ(error, row.error) << FileErrorText(error);
+    }
+}
+
 }  // namespace
