@@ -163,6 +163,45 @@ def bounded_read_seeds():
     }
 
 
+def date_line_seeds():
+    """Date lines as the document writes them, padded, out of range and damaged."""
+    return {
+        "date_own_form": b"2026-12-20  15:03",
+        "date_short_fields": b"2003-7-5  9:05",
+        "date_one_blank": b"2026-1-2 3:04",
+        "date_month_13": b"2026-13-2  3:04",
+        "date_minute_60": b"2026-1-2  3:60",
+        "date_five_digit_year": b"20261-1-2  3:04",
+        "date_trailing_text": b"2026-1-2  3:04 x",
+        "date_no_blank": b"2026-1-23:04",
+        "date_sign": b"2026-+1-2  3:04",
+        "date_full_width": "２０２６-１-２  ３:０４".encode(),
+        "date_empty": b"",
+        "date_cr_inside": b"2026-1-2\r  3:04",
+    }
+
+
+def number_edit_seeds():
+    """Texts of the number edits: ASCII and full-width digits, blanks of both kinds, the 32-bit
+    edge, and bytes that only look like full-width digits."""
+    return {
+        "ascii": b"12",
+        "blanks": b" \t 7 \t",
+        "full_width": "１２".encode(),
+        "ideographic_spaces": "\u3000３\u3000".encode(),
+        "mixed": "1２3".encode(),
+        "max": b"4294967295",
+        "max_plus_one": b"4294967296",
+        "full_width_max_plus_one": "４２９４９６７２９６".encode(),
+        "leading_zeros": b"000000000000000000001",
+        "minus": b"-1",
+        "inner_blank": b"1 2",
+        "cut_full_width": b"\xef\xbc",
+        "full_width_colon": b"\xef\xbc\x9a",
+        "empty": b"",
+    }
+
+
 def write(harness, seeds):
     folder = os.path.join(CORPUS, harness)
     os.makedirs(folder, exist_ok=True)
@@ -183,6 +222,8 @@ def main():
     write("fuzz_command_line", command_line_seeds())
     write("fuzz_bounded_read", bounded_read_seeds())
     write("fuzz_program_options", program_options_seeds())
+    write("fuzz_print_file_name", date_line_seeds())
+    write("fuzz_number_edit", number_edit_seeds())
 
 
 if __name__ == "__main__":
