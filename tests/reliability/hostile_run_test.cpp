@@ -234,10 +234,8 @@ TEST_F(HostileRunTest, TooFewFileDescriptorsForAWindowAreSaidAtTheStart) {
             "-c", std::string("ulimit -n ") + row.limit + " && exec \"$0\" \"$@\"", Program()};
         args.insert(args.end(), row.args.begin(), row.args.end());
         // stdin, stdout and stderr are the run's only descriptors.
-        const ProgramRun r =
-            RunProgram("/bin/sh", args,
-                       {"QT_QPA_PLATFORM=offscreen", "QELT_EXIT_AFTER_FIRST_PAINT=1",
-                        "CUPS_SERVER=/nonexistent"});
+        const ProgramRun r = RunProgram(
+            "/bin/sh", args, {"QT_QPA_PLATFORM=offscreen", "QELT_EXIT_AFTER_FIRST_PAINT=1"});
         EXPECT_EQ(r.status, 1) << r.err;
         // What is free is the limit less what the run was started with: at most 3 are taken.
         const std::regex line(std::string("qeltprint: too few file descriptors for a window: "

@@ -110,7 +110,7 @@ TEST_F(ModuleOriginTest, OnlyAModuleNobodyElseCouldPlantIsLoaded) {
                     shared + "X/qeltprint", args,
                     {"QT_QPA_PLATFORM=offscreen", "QELT_EXIT_AFTER_FIRST_PAINT=1",
                      "HOME=" + shared + "home", "XDG_CONFIG_HOME=" + shared + "home/.config",
-                     "XDG_RUNTIME_DIR=" + shared + "home", "CUPS_SERVER=/nonexistent/socket"});
+                     "XDG_RUNTIME_DIR=" + shared + "home"});
                 return WriteBytes(errFile, r.err) == 1 ? r.status : 99;
             });
             const std::string err = ReadBytes(errFile);
