@@ -66,6 +66,8 @@ public:
     // whether to save them first (はい saves as the save command does), or where nobody can be
     // asked writes them to a recovery file. 0 when the command must stop.
     int SaveModified() override;
+    // The question SaveModified asks, with the file that はい writes, or that a chooser follows.
+    std::string UnsavedQuestion() const;
     // Writes the measurement with the typed comments to a new data file in the user's state
     // folder, named by the moment, never over another file; 1 with its path, else 0 with
     // path naming the folder and errno why.

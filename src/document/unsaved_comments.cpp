@@ -24,6 +24,15 @@ const int kNameTries = 100;
 
 }  // namespace
 
+// The question says where はい writes: the save command saves a data file under its own name,
+// and asks for a name for new data.
+std::string CQeltPrintDoc::UnsavedQuestion() const {
+    if (m_current.hasFileName == 1)
+        return std::string(kUnsavedText) + "\n「はい」で次のファイルに保存します:\n" +
+               m_current.fileName;
+    return std::string(kUnsavedText) + "\n「はい」で保存先を選びます。";
+}
+
 void CQeltPrintDoc::SetSavedComments() {
     m_savedComments[0] = m_typedComments[0] = m_current.comment1;
     m_savedComments[1] = m_typedComments[1] = m_current.comment2;
@@ -54,7 +63,8 @@ int CQeltPrintDoc::SaveModified() {
         KeepUnsavedComments();
         return 1;
     }
-    switch (host->MessageBox(kUnsavedText, kUnsavedCaption, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    switch (
+        host->MessageBox(UnsavedQuestion(), kUnsavedCaption, MB_YESNOCANCEL | MB_ICONQUESTION)) {
         case IDYES:
             // The save command itself, with its chooser, its guard and its failure message;
             // the framework's save command is the one the view carries out as its own. A

@@ -419,7 +419,9 @@ TEST_F(CommandTest, OpenReadsTheChosenFileAndDropsEditsThatWereNotHandedOver) {
     Choose(file);
     Command(ID_OPEN_DATA_FILE);
     ASSERT_EQ(m_host.messages.size(), 1u);
-    EXPECT_EQ(m_host.messages[0].text, "注釈が保存されていません。保存しますか？");
+    EXPECT_EQ(m_host.messages[0].text,
+              "注釈が保存されていません。保存しますか？\n「はい」で保存先を選びます。")
+        << "new data have no name yet";
     m_host.messages.clear();
     EXPECT_EQ(Doc().IsDataValid(), 1);
     EXPECT_EQ(View().Record().comment1, "a");
@@ -696,7 +698,10 @@ TEST_F(CommandTest, EachCommandThatDropsTypedCommentsAsksFirstAndFollowsTheAnswe
             m_host.messageAnswer = answer.button;
             command.run();
             ASSERT_EQ(m_host.messages.size(), 1u);
-            EXPECT_EQ(m_host.messages[0].text, "注釈が保存されていません。保存しますか？");
+            EXPECT_EQ(
+                m_host.messages[0].text,
+                "注釈が保存されていません。保存しますか？\n「はい」で次のファイルに保存します:\n" +
+                    saved);
             EXPECT_EQ(m_host.messages[0].caption, "QeltPrint");
             EXPECT_EQ(m_host.messages[0].type, 0x23u) << "はい, いいえ, キャンセル; a question";
             EXPECT_EQ(command.wentOn(), answer.goesOn);

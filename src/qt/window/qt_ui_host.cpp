@@ -445,10 +445,11 @@ int QtUiHost::MessageBox(const std::string& text, const std::string& caption, un
                 : (type & 0xF0) == MB_ICONQUESTION ? QMessageBox::Question
                                                    : QMessageBox::Information);
     if ((type & 0x0F) == MB_YESNOCANCEL) {
-        // The program's own words on the buttons, whatever translation Qt has; Escape and the
-        // close box are Cancel.
-        QPushButton* yes = box.addButton(QString::fromUtf8("はい"), QMessageBox::YesRole);
-        QPushButton* no = box.addButton(QString::fromUtf8("いいえ"), QMessageBox::NoRole);
+        // The program's own words on the buttons, whatever translation Qt has, with the
+        // letters Qt's own questions have: Y and N, alone or with Alt. Escape and the close
+        // box are Cancel.
+        QPushButton* yes = box.addButton(QString::fromUtf8("はい(&Y)"), QMessageBox::YesRole);
+        QPushButton* no = box.addButton(QString::fromUtf8("いいえ(&N)"), QMessageBox::NoRole);
         QPushButton* cancel =
             box.addButton(QString::fromUtf8("キャンセル"), QMessageBox::RejectRole);
         box.setDefaultButton(yes);

@@ -345,7 +345,7 @@ TEST_F(ChooserTest, TheUnsavedCommentsQuestionHasYesNoAndCancelEachWithItsAnswer
         int answer;
     };
     const Row rows[] = {
-        {"はい", IDYES}, {"いいえ", IDNO}, {"キャンセル", IDCANCEL}, {"", IDCANCEL}};
+        {"はい(&Y)", IDYES}, {"いいえ(&N)", IDNO}, {"キャンセル", IDCANCEL}, {"", IDCANCEL}};
     for (const Row& row : rows) {
         SCOPED_TRACE(*row.press ? row.press : "Escape");
         QStringList texts;
@@ -374,7 +374,7 @@ TEST_F(ChooserTest, TheUnsavedCommentsQuestionHasYesNoAndCancelEachWithItsAnswer
                                                 "QeltPrint", MB_YESNOCANCEL | MB_ICONQUESTION),
                   row.answer);
         texts.sort();
-        QStringList wanted = {QString::fromUtf8("はい"), QString::fromUtf8("いいえ"),
+        QStringList wanted = {QString::fromUtf8("はい(&Y)"), QString::fromUtf8("いいえ(&N)"),
                               QString::fromUtf8("キャンセル")};
         wanted.sort();
         EXPECT_EQ(texts, wanted);
