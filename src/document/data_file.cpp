@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "document/qelt_print_doc.h"
 #include "document/text_file.h"
@@ -171,10 +173,33 @@ int CQeltPrintDoc::SaveDataFile(const std::string& path) {
 
 namespace {
 std::string g_newDataSource;
-}
+std::function<void()> g_newDataPathListener;
+}  // namespace
 
 void CQeltPrintDoc::SetNewDataSource(const std::string& path) {
     g_newDataSource = path;
+}
+
+const std::string& CQeltPrintDoc::NewDataSource() {
+    return g_newDataSource;
+}
+
+void CQeltPrintDoc::SetNewDataPathListener(std::function<void()> listener) {
+    g_newDataPathListener = std::move(listener);
+}
+
+void CQeltPrintDoc::TakeSettings(DisplayRecord record, const std::string& shownPath) {
+    const std::string before = NewDataPath();
+    // The dialog showed the file this run reads. Left as it was, a watched FILE stays this
+    // run's own and the settings keep their path; a path the user typed or chose is the one the
+    // settings, Ctrl+N and the watch take from now on.
+    if (record.dataPath == shownPath)
+        record.dataPath = m_current.dataPath;
+    else
+        g_newDataSource.clear();
+    TakeRecord(record);
+    if (NewDataPath() != before && g_newDataPathListener)
+        g_newDataPathListener();
 }
 
 std::string CQeltPrintDoc::NewDataPath() const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -41,8 +42,16 @@ public:
     // For the whole run, new data comes from path instead of the data path of the settings
     // (a watched FILE); empty gives the settings' file back. The settings keep their own path.
     static void SetNewDataSource(const std::string& path);
+    // The watched FILE that stands in for the settings' data path this run, or empty.
+    static const std::string& NewDataSource();
     // The file that the next OnNewDocument reads.
     std::string NewDataPath() const;
+    // Told when the settings make NewDataPath another file (a watching window follows it).
+    static void SetNewDataPathListener(std::function<void()> listener);
+    // The display settings as their dialog confirmed them, which showed NewDataPath() as the
+    // data path (shownPath). Left as shown, the settings keep their own path, so a watched FILE
+    // is never written there unasked; changed, the new path is the settings' and this run's.
+    void TakeSettings(DisplayRecord record, const std::string& shownPath);
     // 1 when all 251 data lines were read; then the date line and up to three comments follow.
     int ImportDataFile(const std::string& path);
     // 1 only when the whole file replaced the one at path; the record names path either way.

@@ -71,13 +71,19 @@ void CQeltPrintView::OnQuit() {
 
 // The settings belong to the document as soon as they are confirmed: they reach the settings
 // file at the end of the run, and an import keeps them.
+// The data path shown is the file that Ctrl+N reads and a watch follows, a watched FILE too.
 void CQeltPrintView::OnDisplaySettings() {
     CDisplaySettingsDlg dlg(AfxGetMainWnd());
-    dlg.LoadFromRecord(m_record);
+    const std::string shown = GetDocument()->NewDataPath();
+    DisplayRecord edited = m_record;
+    edited.dataPath = shown;
+    dlg.LoadFromRecord(edited);
     if (dlg.DoModal() != IDOK)
         return;
-    dlg.StoreToRecord(m_record);
-    GetDocument()->TakeRecord(m_record);
+    dlg.StoreToRecord(edited);
+    m_record = edited;
+    GetDocument()->TakeSettings(m_record, shown);
+    m_record.dataPath = GetDocument()->Current().dataPath;
     Invalidate(1);
 }
 

@@ -946,3 +946,62 @@ TEST_F(CommandTest, WithoutADesktopTheSettingsAndTheUnsavedCommentsAreWrittenAnd
 }
 
 }  // namespace
+
+namespace {
+
+// A watched FILE and the settings' data path: the dialog shows the file this run reads, which is
+// the one Ctrl+N imports; the settings file gets FILE only when the user changed the path.
+TEST_F(CommandTest, TheSettingsShowTheFileThatTheRunReadsAndKeepAWatchedFileOutUnasked) {
+    const std::string watched = m_dir.File("unit.csv");
+    const std::string other = m_dir.File("other.csv");
+    ASSERT_EQ(WriteBytes(watched, CrLf(QeltLines(8))), 1);
+    ASSERT_EQ(WriteBytes(other, CrLf(QeltLines(9))), 1);
+    struct Row {
+        const char* name;
+        std::string source;  // the watched FILE, or empty
+        std::string typed;   // empty: the path is left as the dialog shows it
+        std::string reads;   // what the next Ctrl+N imports
+        std::string kept;    // the data path of the settings file at the end
+    };
+    const Row rows[] = {
+        {"no FILE, left", "", "", DataPath(), DataPath()},
+        {"no FILE, changed", "", other, other, other},
+        {"FILE, left", watched, "", watched, DataPath()},
+        {"FILE, changed", watched, other, other, other},
+        {"FILE, changed to the settings' own", watched, DataPath(), DataPath(), DataPath()},
+    };
+    const std::string fixtureSettings = ReadBytes(m_dir.File("qeltprint.ini"));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(WriteBytes(m_dir.File("qeltprint.ini"), fixtureSettings), 1);
+        CQeltPrintDoc::SetNewDataSource(row.source);
+        StartWithData();
+        int followed = 0;
+        CQeltPrintDoc::SetNewDataPathListener([&followed] { ++followed; });
+        std::string shown;
+        Answer(IDOK, [&] {
+            shown = m_host.Edit(IDC_DATA_PATH);
+            if (!row.typed.empty())
+                m_host.Edit(IDC_DATA_PATH) = row.typed;
+        });
+        Command(ID_DISPLAY_SETTINGS);
+        EXPECT_EQ(shown, row.source.empty() ? DataPath() : row.source);
+        EXPECT_EQ(Doc().NewDataPath(), row.reads);
+        EXPECT_EQ(followed, row.reads != shown ? 1 : 0) << "told once, only of another file";
+        Command(ID_FILE_NEW);
+        EXPECT_EQ(Doc().GetLine(125), QeltLines(row.reads == watched ? 8
+                                                : row.reads == other ? 9
+                                                                     : 5)[125]);
+        // The next dialog shows what this one left.
+        Answer(IDOK, [&] { shown = m_host.Edit(IDC_DATA_PATH); });
+        Command(ID_DISPLAY_SETTINGS);
+        EXPECT_EQ(shown, row.reads);
+        CQeltPrintDoc::SetNewDataPathListener(nullptr);
+        m_app.reset();
+        CQeltPrintDoc::SetNewDataSource("");
+        const std::string settings = ReadBytes(m_dir.File("qeltprint.ini"));
+        EXPECT_NE(settings.find("\r\n" + row.kept + "\r\n"), std::string::npos) << settings;
+    }
+}
+
+}  // namespace
