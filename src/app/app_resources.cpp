@@ -28,6 +28,8 @@ const MenuRow kMainMenu[] = {
     {MenuRow::kItem, "印刷ﾌﾟﾚﾋﾞｭｰ(&V)", ID_FILE_PRINT_PREVIEW},
     {MenuRow::kItem, "ﾌﾟﾘﾝﾀの設定(&R)...", ID_FILE_PRINT_SETUP},
     {MenuRow::kSeparator, nullptr, 0},
+    {MenuRow::kItem, "待っている測定を取り込む(&W)\tCtrl+R", ID_TAKE_HELD_MEASUREMENT},
+    {MenuRow::kSeparator, nullptr, 0},
     {MenuRow::kItem, "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", ID_APP_EXIT},
     {MenuRow::kPopup, "表示(&V)", 0},
     {MenuRow::kItem, "ﾂｰﾙ ﾊﾞｰ(&T)", ID_VIEW_TOOLBAR},
@@ -40,10 +42,8 @@ const MenuResource kMenus[] = {{IDR_MAINFRAME, Table(kMainMenu)}};
 // Ctrl+O and Ctrl+S send the program's own open and save, the commands whose menu items show
 // these keys; the framework's generic save would leave an empty file behind.
 const Accelerator kMainKeys[] = {
-    {'N', ID_FILE_NEW},
-    {'O', ID_OPEN_DATA_FILE},
-    {'S', ID_SAVE_DATA_FILE},
-    {'P', ID_FILE_PRINT},
+    {'N', ID_FILE_NEW},   {'O', ID_OPEN_DATA_FILE},        {'S', ID_SAVE_DATA_FILE},
+    {'P', ID_FILE_PRINT}, {'R', ID_TAKE_HELD_MEASUREMENT},
 };
 
 const AcceleratorResource kAccelerators[] = {{IDR_MAINFRAME, Table(kMainKeys)}};
@@ -67,6 +67,8 @@ const StringResource kStrings[] = {
     {ID_APP_ABOUT, "ﾌﾟﾛｸﾞﾗﾑの情報、ﾊﾞｰｼﾞｮﾝそして著作権を表示\nﾊﾞｰｼﾞｮﾝ情報"},
     {ID_APP_EXIT, "ｱﾌﾟﾘｹｰｼｮﾝを終了し、ﾌｧｲﾙの保存を指示\n終了"},
     {ID_VIEW_TOOLBAR, "ﾂｰﾙ ﾊﾞｰの 表示/非表示\nﾂｰﾙ ﾊﾞｰの表示切り替え"},
+    {ID_TAKE_HELD_MEASUREMENT,
+     "監視で待っている新しい測定を今すぐ取り込む\n待っている測定を取り込む"},
 };
 
 const IconResource kIcons[] = {

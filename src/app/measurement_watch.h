@@ -39,6 +39,9 @@ public:
     int TimeoutMs(std::int64_t now) const;
     // Takes the waiting events and looks at the file as far as the clock says it is due.
     void Step(std::int64_t now);
+    // Looks at the file as after a change of it: a complete measurement there now that is not
+    // the one taken is ready once it has settled (a window that moves to another file).
+    void LookNow(std::int64_t now) { Changed(now); }
 
     // A new measurement waits to be taken; its lines as the watch read them.
     bool Ready() const { return m_ready; }

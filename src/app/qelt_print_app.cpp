@@ -6,6 +6,7 @@
 
 #include "app/about_dlg.h"
 #include "app/app_resources.h"
+#include "app/held_measurement.h"
 #include "app/launch_switch.h"
 #include "app/main_frame.h"
 #include "app/resource_ids.h"
@@ -38,11 +39,23 @@ void OnAbout(CCmdTarget& t) {
     static_cast<CQeltPrintApp&>(t).OnAppAbout();
 }
 
+// Only a watching window has a measurement that may wait; the command is off elsewhere.
+void OnTakeHeld(CCmdTarget&) {
+    if (HeldMeasurement* held = GetHeldMeasurement())
+        if (held->Waiting())
+            held->TakeNow();
+}
+void UpdateTakeHeld(CCmdTarget&, CCmdUI& ui) {
+    const HeldMeasurement* held = GetHeldMeasurement();
+    ui.Enable(held && held->Waiting());
+}
+
 const CmdEntry kAppCommands[] = {
     {ID_APP_ABOUT, OnAbout, nullptr},
     {ID_FILE_NEW, OnNew, nullptr},
     {ID_FILE_OPEN, OnOpen, nullptr},
     {ID_FILE_PRINT_SETUP, OnPrintSetup, nullptr},
+    {ID_TAKE_HELD_MEASUREMENT, OnTakeHeld, UpdateTakeHeld},
 };
 
 }  // namespace

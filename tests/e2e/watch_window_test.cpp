@@ -23,6 +23,10 @@ namespace {
 const char kMainWindow[] = "^QELT 印刷$";
 // Qt's own chooser, with or without its Japanese translation.
 const char kOpenChooser[] = "^(Open|開く)$";
+const char kSettingsDialog[] = "^表示設定$";
+// The File menu by keyboard: the settings item has no letter and is reached with the arrow key.
+const std::vector<std::string> kSettingsItem = {"alt+f", "Down", "Down",  "Down",
+                                                "Down",  "Down", "Return"};
 
 std::string Measurement(int variant) {
     std::string out;
@@ -94,6 +98,22 @@ protected:
     bool ChangesFrom(const std::string& window, const std::string& before) {
         return PollFor([&] { return Shot(window) != before; }, Millis(15000));
     }
+    // The graph of a picture of the window: its rows above the status line, which says other
+    // things as well.
+    static std::string Graph(const std::string& ppm) {
+        int width = 0;
+        int height = 0;
+        int max = 0;
+        int header = 0;
+        if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &width, &height, &max, &header) != 3)
+            return ppm;
+        const std::size_t rows = height > kStatusRows ? height - kStatusRows : 0;
+        return ppm.substr(static_cast<std::size_t>(header) + 1, rows * width * 3);
+    }
+    bool GraphChangesFrom(const std::string& window, const std::string& before) {
+        return PollFor([&] { return Graph(Shot(window)) != before; }, Millis(15000));
+    }
+    static const int kStatusRows = 40;
     void Rewrite(int variant) {
         const std::string temp = folder.File("qelt_data.tmp");
         ASSERT_TRUE(WriteBytes(temp, Measurement(variant)));
@@ -142,6 +162,45 @@ TEST_F(WatchWindow, AMeasurementWaitsForTheOpenChooserAndComesWhenItCloses) {
     ASSERT_TRUE(x.WaitUntilGone(kOpenChooser));
     ASSERT_TRUE(ChangesFrom(window, before)) << "the graph did not change once the chooser closed";
     Keep(window, "watch-tool-window");
+}
+
+// A data file chosen in the display settings in another folder: the watch moves there the
+// moment the dialog ends with OK, and the measurement already there is new data for the window.
+// Nothing happens in the old folder to wake the watch meanwhile.
+TEST_F(WatchWindow, ADataFileChosenInTheSettingsIsFollowedAtOnce) {
+    // The old file in a folder of its own, where the program's log and the pictures taken here
+    // make no events.
+    ASSERT_EQ(::mkdir(folder.File("old").c_str(), 0700), 0);
+    ASSERT_TRUE(WriteBytes(folder.File("old/qelt_data.csv"), Measurement(0)));
+    std::string settings = "Qelt Print Data V1.001\r\n";
+    for (const char* n : {"255", "2", "0", "0", "16711680", "1", "0", "0", "0", "0"})
+        settings += std::string(n) + "\r\n";
+    settings += folder.File("old/qelt_data.csv") + "\r\nRun\r\n" + folder.Path() + "\r\n";
+    ASSERT_TRUE(WriteBytes(folder.File("qeltprint.ini"), settings));
+    ASSERT_EQ(::mkdir(folder.File("unit").c_str(), 0700), 0);
+    const std::string moved = folder.File("unit/out.csv");
+    ASSERT_TRUE(WriteBytes(moved, Measurement(5)));
+    const std::string window = Start({"--watch"});
+    ASSERT_FALSE(window.empty()) << "no main window";
+    const std::string first = Graph(Shot(window));
+    ASSERT_FALSE(first.empty());
+    ASSERT_TRUE(x.Focus(window) && x.Keys(kSettingsItem));
+    const std::string dialog = x.WaitForWindow(kSettingsDialog);
+    ASSERT_FALSE(dialog.empty()) << x.WindowList();
+    // From the title's edit, past three widths and three colour buttons, to the data path.
+    ASSERT_TRUE(x.Focus(dialog));
+    for (int i = 0; i < 7; ++i) ASSERT_TRUE(x.Keys({"Tab"}));
+    ASSERT_TRUE(x.Keys({"ctrl+a"}) && x.Type(moved) && x.Keys({"Return"}));
+    ASSERT_TRUE(x.WaitUntilGone(kSettingsDialog));
+    ASSERT_TRUE(GraphChangesFrom(window, first)) << "the measurement in the new file is not shown";
+    const std::string second = Graph(Shot(window));
+    Keep(window, "watch-moved");
+
+    // From now on the new file is the one watched.
+    const std::string temp = folder.File("unit/out.tmp");
+    ASSERT_TRUE(WriteBytes(temp, Measurement(6)));
+    ASSERT_EQ(::rename(temp.c_str(), moved.c_str()), 0);
+    ASSERT_TRUE(GraphChangesFrom(window, second)) << "a rewrite of the new file is not shown";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -15,6 +16,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 
@@ -225,8 +227,34 @@ void QtFrameWindow::SetFrameGeometry(int x, int y, int cx, int cy) {
     // The window manager's decorations are known only once the window is shown.
     const int dw = frameGeometry().width() - width();
     const int dh = frameGeometry().height() - height();
-    resize(cx - dw, cy - dh);
+    const QRect wanted = WantedFrame();
+    resize(wanted.width() - dw, wanted.height() - dh);
     move(x, y);
+}
+
+QRect QtFrameWindow::WantedFrame() const {
+    const int below = m_statusLine ? statusBar()->sizeHint().height() : 0;
+    return m_wantedFrame.adjusted(0, 0, 0, below);
+}
+
+void QtFrameWindow::ShowStatusLine(const QString& text) {
+    if (!m_statusLine) {
+        m_statusLine = new QLabel(this);
+        m_statusLine->setTextFormat(Qt::PlainText);
+        // A long path must not widen the window; the whole text is the tip and the name.
+        m_statusLine->setMinimumWidth(1);
+        m_statusLine->setObjectName("watchStatus");
+        m_statusLine->setAccessibleDescription(QString::fromUtf8("監視の状態"));
+        statusBar()->setSizeGripEnabled(false);
+        statusBar()->addWidget(m_statusLine, 1);
+        if (!m_wantedFrame.isNull() && !isMaximized() && !isMinimized())
+            SetFrameGeometry(m_wantedFrame.x(), m_wantedFrame.y(), m_wantedFrame.width(),
+                             m_wantedFrame.height());
+    }
+    if (m_statusLine->text() == text)
+        return;
+    m_statusLine->setText(text);
+    m_statusLine->setToolTip(text);
 }
 
 void QtFrameWindow::ShowState(int cmdShow) {
@@ -271,7 +299,7 @@ void QtFrameWindow::moveEvent(QMoveEvent* event) {
 
 void QtFrameWindow::PlaceFrame() {
     if (!m_wantedFrame.isNull() && !isMaximized() && !isMinimized() &&
-        frameGeometry() != m_wantedFrame)
+        frameGeometry() != WantedFrame())
         SetFrameGeometry(m_wantedFrame.x(), m_wantedFrame.y(), m_wantedFrame.width(),
                          m_wantedFrame.height());
 }

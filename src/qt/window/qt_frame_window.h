@@ -10,6 +10,7 @@
 
 class QAction;
 class QKeySequence;
+class QLabel;
 class QMenu;
 class QPrintPreviewWidget;
 class QStackedWidget;
@@ -47,6 +48,11 @@ public:
     void ClosePreview();
     QPrintPreviewWidget* Preview() const { return m_preview; }
 
+    // The line under the graph that a watching window shows; the window grows by its height,
+    // so that the graph keeps its size. Made at the first call; no other run has one.
+    void ShowStatusLine(const QString& text);
+    const QLabel* StatusLine() const { return m_statusLine; }
+
     QToolBar* ToolBar() const { return m_toolBar; }
     QtViewWidget* ViewWidget() const { return m_viewWidget; }
     const std::vector<QAction*>& ShortcutActions() const { return m_shortcuts; }
@@ -67,6 +73,8 @@ private:
     QAction* CommandAction(const QString& text, unsigned id, QObject* owner);
     // Brings the frame, decorations included, to the place and size the frame asked for.
     void PlaceFrame();
+    // The frame the window is placed at: the one asked for, below it the status line's height.
+    QRect WantedFrame() const;
 
     CFrameWnd* m_frame;
     const MenuResource* m_menu = nullptr;
@@ -80,6 +88,7 @@ private:
     CPrintInfo m_previewInfo;
     QRect m_wantedFrame;
     bool m_awaitingDecorations = false;
+    QLabel* m_statusLine = nullptr;
 };
 
 // The frame's view of its window.

@@ -30,14 +30,22 @@ std::vector<std::string> LinesOf(const CQeltPrintDoc& doc) {
 
 }  // namespace
 
-bool UserIsBusy() {
+WatchHold HoldNow() {
     const CFrameWnd* main = AfxGetMainWnd();
     const QtFrameWindow* window = main ? WindowOf(main) : nullptr;
-    // Unsaved comments wait for the user too: the import would otherwise ask about them.
     const CQeltPrintDoc* doc = TheDocument();
-    return QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
-           (window && window->Preview()) || SessionEnd::Closing() ||
-           (doc && doc->CommentsUnsaved());
+    if (SessionEnd::Closing())
+        return WatchHold::kClosing;
+    if (QApplication::activeModalWidget())
+        return WatchHold::kDialog;
+    if (QApplication::activePopupWidget())
+        return WatchHold::kMenu;
+    if (window && window->Preview())
+        return WatchHold::kPreview;
+    // Unsaved comments wait for the user too: the import would otherwise ask about them.
+    if (doc && doc->CommentsUnsaved())
+        return WatchHold::kUnsavedComments;
+    return WatchHold::kNone;
 }
 
 WindowWatch::WindowWatch() {
@@ -45,7 +53,12 @@ WindowWatch::WindowWatch() {
     connect(&m_timer, &QTimer::timeout, this, &WindowWatch::Wake);
 }
 
-WindowWatch::~WindowWatch() = default;
+WindowWatch::~WindowWatch() {
+    if (GetHeldMeasurement() == this) {
+        SetHeldMeasurement(nullptr);
+        CQeltPrintDoc::SetNewDataPathListener(nullptr);
+    }
+}
 
 void WindowWatch::Start() {
     const CQeltPrintDoc* doc = TheDocument();
@@ -54,6 +67,26 @@ void WindowWatch::Start() {
     m_watch = std::make_unique<MeasurementWatch>(doc->NewDataPath(), WatchSettleMs());
     m_watch->Start(MonotonicMs());
     m_watch->SetTaken(LinesOf(*doc));
+    // The measurement the window starts with was taken now.
+    m_status.taken = doc->IsDataValid() != 0;
+    if (m_status.taken)
+        m_status.lastTaken = GetLocalTime();
+    SetHeldMeasurement(this);
+    // From the settings' OK, not from the next event in the old folder: an idle watch has none.
+    CQeltPrintDoc::SetNewDataPathListener(
+        [this] { QTimer::singleShot(0, this, &WindowWatch::Follow); });
+    Arm();
+}
+
+void WindowWatch::Follow() {
+    const CQeltPrintDoc* doc = TheDocument();
+    if (!doc || !m_watch || doc->NewDataPath() == m_watch->Path())
+        return;
+    const std::int64_t now = MonotonicMs();
+    m_watch = std::make_unique<MeasurementWatch>(doc->NewDataPath(), WatchSettleMs());
+    m_watch->Start(now);
+    m_watch->SetTaken(LinesOf(*doc));
+    m_watch->LookNow(now);
     Arm();
 }
 
@@ -63,7 +96,7 @@ void WindowWatch::Wake() {
     // The settings dialog may name another QELT output file: the watch follows it.
     if (const CQeltPrintDoc* doc = TheDocument()) {
         if (doc->NewDataPath() != m_watch->Path()) {
-            Start();
+            Follow();
             return;
         }
     }
@@ -73,18 +106,35 @@ void WindowWatch::Wake() {
     Arm();
 }
 
+bool WindowWatch::Waiting() const {
+    return m_watch && m_watch->Ready();
+}
+
+void WindowWatch::TakeNow() {
+    if (!Waiting())
+        return;
+    Import();
+    Arm();
+}
+
 void WindowWatch::Import() {
     CFrameWnd* main = AfxGetMainWnd();
     if (!main)
         return;
     main->OnCmdMsg(ID_FILE_NEW, CCmdTarget::kCommand, nullptr);
     const CQeltPrintDoc* doc = TheDocument();
+    // Cancelled at the unsaved-comments question, or a save that did not happen: the
+    // measurement keeps waiting, and the comments with it.
+    if (doc && doc->CommentsUnsaved())
+        return;
     const std::vector<std::string> lines = doc ? LinesOf(*doc) : std::vector<std::string>();
     if (lines.empty()) {
         m_watch->NotTaken();
         return;
     }
     m_watch->Taken(lines);
+    m_status.taken = true;
+    m_status.lastTaken = GetLocalTime();
     ++m_imports;
 }
 
@@ -102,4 +152,14 @@ void WindowWatch::Arm() {
         m_timer.start(wait);
     else
         m_timer.stop();
+    ShowStatus();
+}
+
+void WindowWatch::ShowStatus() {
+    m_status.path = m_watch->Path();
+    m_status.polling = m_watch->Polling();
+    m_status.waiting = m_watch->Ready();
+    m_status.hold = m_status.waiting ? HoldNow() : WatchHold::kNone;
+    if (QtFrameWindow* window = WindowOf(AfxGetMainWnd()))
+        window->ShowStatusLine(QString::fromUtf8(WatchStatusText(m_status).c_str()));
 }

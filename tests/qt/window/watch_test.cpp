@@ -1,16 +1,24 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
 #include <cstdlib>
 #include <functional>
 #include <string>
 
 #include "app/measurement_watch.h"
+#include "app/resource_ids.h"
 #include "framework/cmd_target.h"
+#include "os/clock.h"
 #include "qt/window/app_run.h"
+#include "qt/window/qt_view_widget.h"
 #include "qt/window/window_watch.h"
 
 namespace {
@@ -22,17 +30,40 @@ protected:
     void SetUp() override {
         ::setenv("QELT_WATCH_SETTLE_MS", "0", 1);
         ASSERT_TRUE(WriteBytes(run.DataPath(), QeltFile(5.0)));
+        SetClock(&clock);
         ASSERT_TRUE(run.Start());
         ASSERT_EQ(run.Doc()->GetLevel(125), 5.0);
+        AppRun::Pump();
+        graphSize = run.Window()->ViewWidget()->size();
         watch.Start();
         ASSERT_NE(watch.Watch(), nullptr);
     }
-    void TearDown() override { ::unsetenv("QELT_WATCH_SETTLE_MS"); }
+    void TearDown() override {
+        ::unsetenv("QELT_WATCH_SETTLE_MS");
+        SetClock(nullptr);
+    }
 
     double Peak() const { return run.Doc()->GetLevel(125); }
+    QString StatusText() const {
+        const QLabel* line = run.Window()->StatusLine();
+        return line ? line->text() : QString();
+    }
+    // The unsaved-comments question, once it is up, answered with the button of that text.
+    static void AnswerQuestion(const char* button, QString* asked) {
+        QTimer::singleShot(0, [button, asked] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr) << "no question";
+            *asked = box->text();
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == QString::fromUtf8(button))
+                    b->click();
+        });
+    }
 
+    FixedClock clock{LocalTime{2003, 7, 5, 9, 5, 7}};
     AppRun run;
     WindowWatch watch;
+    QSize graphSize;
 };
 
 TEST_F(WindowWatchTest, ANewMeasurementWaitsUntilTheUserIsDone) {
@@ -133,14 +164,119 @@ TEST_F(WindowWatchTest, TheWatchFollowsTheQeltFileTheSettingsName) {
     run.Doc()->TakeRecord(record);
     watch.Wake();
     EXPECT_EQ(watch.Watch()->Path(), other);
+    // The measurement there already is new data for the window.
+    watch.Wake();
+    EXPECT_EQ(Peak(), 2.0);
+    EXPECT_EQ(watch.Imports(), 1);
     // The old file is no longer watched; the new one is.
     ASSERT_TRUE(WriteBytes(run.DataPath(), QeltFile(8.0)));
     watch.Wake();
-    EXPECT_EQ(watch.Imports(), 0);
+    EXPECT_EQ(watch.Imports(), 1);
     ASSERT_TRUE(WriteBytes(other, QeltFile(3.0)));
     watch.Wake();
     EXPECT_EQ(Peak(), 3.0);
+    EXPECT_EQ(watch.Imports(), 2);
+}
+
+// The line under the graph: the file watched and when the last measurement was taken; a
+// measurement held back says so and why. The graph keeps its size, and a screen reader hears
+// the line as it reads.
+TEST_F(WindowWatchTest, TheStatusLineSaysWhatIsWatchedAndWhyAMeasurementWaits) {
+    const std::string watched = "監視中: " + run.DataPath();
+    const auto text = [](const std::string& t) { return QString::fromUtf8(t.c_str()); };
+    AppRun::Pump();
+    const QLabel* line = run.Window()->StatusLine();
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(StatusText(), text(watched + "　最終測定: 9:05:07"));
+    EXPECT_EQ(run.Window()->ViewWidget()->size(), graphSize) << "the picture keeps its size";
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(const_cast<QLabel*>(line));
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->text(QAccessible::Name), StatusText());
+
+    struct Row {
+        const char* name;
+        std::function<std::function<void()>()> begin;  // returns the end of it
+        const char* why;
+    };
+    const Row rows[] = {
+        {"unsaved comments",
+         [this] {
+             run.View()->Record().comment1 = "typed";
+             run.Doc()->NoteTypedComments(run.View()->Record());
+             return [this] {
+                 run.host.chosen = run.folder.File("saved.csv");
+                 run.Command(ID_FILE_SAVE);
+             };
+         },
+         "（注釈が保存されていません）。Ctrl+R で取り込めます"},
+        {"a dialog",
+         [this] {
+             auto* dialog = new QDialog(run.Window());
+             dialog->setModal(true);
+             dialog->show();
+             return [dialog] { delete dialog; };
+         },
+         "（ダイアログが開いています）"},
+        {"the preview",
+         [this] {
+             run.Command(ID_FILE_PRINT_PREVIEW);
+             return [this] { run.Window()->ClosePreview(); };
+         },
+         "（印刷プレビューを表示しています）"},
+    };
+    double peak = 5.0;
+    int second = 7;  // the start's, then 17, 27, 37
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::function<void()> end = row.begin();
+        AppRun::Pump();
+        peak += 1.0;
+        ASSERT_TRUE(WriteBytes(run.DataPath(), QeltFile(peak)));
+        watch.Wake();
+        const std::string taken =
+            "　最終測定: 9:05:" + std::string(second < 10 ? "0" : "") + std::to_string(second);
+        EXPECT_EQ(StatusText(), text(watched + taken + "　新しい測定が待っています" + row.why));
+        EXPECT_EQ(spoken->text(QAccessible::Name), StatusText());
+        second += 10;
+        clock = FixedClock(LocalTime{2003, 7, 5, 9, 5, second});
+        end();
+        AppRun::Pump();
+        watch.Wake();
+        EXPECT_EQ(Peak(), peak);
+        EXPECT_EQ(StatusText(), text(watched + "　最終測定: 9:05:" + std::to_string(second)));
+    }
+}
+
+// A measurement held by unsaved comments is taken at once by its command, through the
+// question: いいえ takes it, キャンセル keeps both the comments and the measurement waiting. With
+// nothing waiting the command is off.
+TEST_F(WindowWatchTest, TheCommandTakesAHeldMeasurementThroughTheQuestion) {
+    EXPECT_EQ(run.Enabled(ID_TAKE_HELD_MEASUREMENT), 0);
+    run.View()->Record().comment1 = "typed";
+    run.Doc()->NoteTypedComments(run.View()->Record());
+    ASSERT_TRUE(WriteBytes(run.DataPath(), QeltFile(6.0)));
+    watch.Wake();
+    ASSERT_EQ(Peak(), 5.0);
+    EXPECT_EQ(run.Enabled(ID_TAKE_HELD_MEASUREMENT), 1);
+
+    QString asked;
+    AnswerQuestion("キャンセル", &asked);
+    run.Command(ID_TAKE_HELD_MEASUREMENT);
+    EXPECT_EQ(asked.toStdString(),
+              "注釈が保存されていません。保存しますか？\n「はい」で保存先を選びます。");
+    EXPECT_EQ(Peak(), 5.0);
+    EXPECT_EQ(run.Doc()->CommentsUnsaved(), 1);
+    EXPECT_TRUE(watch.Waiting()) << "cancelled: it still waits";
+    EXPECT_EQ(run.Enabled(ID_TAKE_HELD_MEASUREMENT), 1);
+
+    AnswerQuestion("いいえ(&N)", &asked);
+    run.Command(ID_TAKE_HELD_MEASUREMENT);
+    EXPECT_EQ(Peak(), 6.0);
+    EXPECT_FALSE(watch.Waiting());
     EXPECT_EQ(watch.Imports(), 1);
+    EXPECT_EQ(run.Enabled(ID_TAKE_HELD_MEASUREMENT), 0);
+    EXPECT_EQ(StatusText().toStdString(), "監視中: " + run.DataPath() + "　最終測定: 9:05:07");
 }
 
 }  // namespace

@@ -68,6 +68,8 @@ TEST(Window, MenuBarHoldsTheThreeMenusInOrder) {
           {"印刷ﾌﾟﾚﾋﾞｭｰ(&V)", 57609},
           {"ﾌﾟﾘﾝﾀの設定(&R)...", 57606},
           {nullptr, 0},
+          {"待っている測定を取り込む(&W)\tCtrl+R", 32790},
+          {nullptr, 0},
           {"ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", 57665}}},
         {"表示(&V)", {{"ﾂｰﾙ ﾊﾞｰ(&T)", 59392}}},
         {"ﾍﾙﾌﾟ(&H)", {{"QeltPrint のﾊﾞｰｼﾞｮﾝ情報(&A)...", 57664}}},
@@ -173,7 +175,7 @@ TEST(Window, LaunchSwitchMakesAToolWindowWithoutMenuBarWhoseKeysStillWork) {
         EXPECT_EQ(bool(f & Qt::WindowMaximizeButtonHint), !row.tool);
         EXPECT_EQ(w->menuWidget() != nullptr, !row.tool);
         EXPECT_EQ(w->frameGeometry(), QRect(50, 20, 430, 570));
-        ASSERT_EQ(w->ShortcutActions().size(), 4u);
+        ASSERT_EQ(w->ShortcutActions().size(), 5u);
         for (QAction* a : w->ShortcutActions()) {
             EXPECT_TRUE(w->actions().contains(a));
             EXPECT_EQ(a->shortcutContext(), Qt::WindowShortcut);

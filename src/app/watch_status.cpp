@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+#include "app/watch_status.h"
+
+#include <cstdio>
+
+namespace {
+
+struct HoldText {
+    WatchHold hold;
+    const char* why;
+    bool commandWorks;  // the take-now key reaches the window while this holds
+};
+
+// A dialog or menu has the keyboard itself; the key works once it is closed.
+const HoldText kHoldTexts[] = {
+    {WatchHold::kUnsavedComments, "注釈が保存されていません", true},
+    {WatchHold::kDialog, "ダイアログが開いています", false},
+    {WatchHold::kMenu, "メニューが開いています", false},
+    {WatchHold::kPreview, "印刷プレビューを表示しています", false},
+    {WatchHold::kClosing, "終了しています", false},
+};
+
+std::string TimeText(const LocalTime& t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d:%02d", t.hour, t.minute, t.second);
+    return text;
+}
+
+}  // namespace
+
+std::string WatchStatusText(const WatchStatus& status) {
+    std::string text = "監視中: " + status.path;
+    if (status.polling)
+        text += "（1 秒ごとに確認）";
+    text += "　最終測定: " + (status.taken ? TimeText(status.lastTaken) : std::string("なし"));
+    if (!status.waiting)
+        return text;
+    text += "　新しい測定が待っています";
+    for (const HoldText& h : kHoldTexts)
+        if (h.hold == status.hold) {
+            text += std::string("（") + h.why + "）";
+            if (h.commandWorks)
+                text += "。Ctrl+R で取り込めます";
+        }
+    return text;
+}
