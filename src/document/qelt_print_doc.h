@@ -78,9 +78,10 @@ public:
     // The question SaveModified asks, with the file that はい writes, or that a chooser follows.
     std::string UnsavedQuestion() const;
     // Writes the measurement with the typed comments to a new data file in the user's state
-    // folder, named by the moment, never over another file; 1 with its path, else 0 with
-    // path naming the folder and errno why.
-    int WriteRecoveryFile(std::string& path);
+    // folder, named by the moment, never over another file, or where that folder cannot take
+    // it in the next recovery place (os/user_state.h); 1 with its path, else 0 with path naming
+    // the state folder, errno why, and tried (when given) each place with its reason.
+    int WriteRecoveryFile(std::string& path, std::string* tried = nullptr);
     // Where nobody can be asked: the unsaved comments to a recovery file, said on standard
     // error. 1 when nothing was left unsaved.
     int KeepUnsavedComments();

@@ -79,15 +79,7 @@ int CQeltPrintDoc::SaveModified() {
     }
 }
 
-int CQeltPrintDoc::WriteRecoveryFile(std::string& path) {
-    path = UserStateFolder();
-    if (path.empty()) {
-        errno = ENOENT;
-        return 0;
-    }
-    const std::string folder = path;
-    if (!MakeFoldersFor(folder + "x"))
-        return 0;
+int CQeltPrintDoc::WriteRecoveryFile(std::string& path, std::string* tried) {
     // The normal data file: the lines as read, the date line and the comments as typed.
     std::string bytes;
     const auto add = [&bytes](const std::string& line) {
@@ -100,18 +92,38 @@ int CQeltPrintDoc::WriteRecoveryFile(std::string& path) {
 
     const LocalTime t = GetLocalTime();
     char stem[64];
-    std::snprintf(stem, sizeof stem, "recovery-%04d-%02d-%02d-%02d%02d%02d", t.year, t.month, t.day,
-                  t.hour, t.minute, t.second);
-    for (int n = 1; n <= kNameTries; ++n) {
-        path = folder + stem + (n > 1 ? "-" + std::to_string(n) : std::string()) + ".csv";
-        if (WriteNewFile(path, bytes))
-            return 1;
-        if (errno != EEXIST)
-            break;
+    std::snprintf(stem, sizeof stem, "%04d-%02d-%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second);
+    // The first place that takes the file; each refusal is kept, to be said if none does.
+    std::string firstFolder;
+    int firstError = ENOENT;
+    std::string refusals;
+    for (const RecoveryPlace& place : RecoveryPlaces()) {
+        int error = 0;
+        if (place.makeFolder && !MakeFoldersFor(place.folder + "x")) {
+            error = errno;
+        } else {
+            for (int n = 1; n <= kNameTries; ++n) {
+                path = place.folder + place.prefix + stem +
+                       (n > 1 ? "-" + std::to_string(n) : std::string()) + ".csv";
+                if (WriteNewFile(path, bytes))
+                    return 1;
+                error = errno;
+                if (error != EEXIST)
+                    break;
+            }
+        }
+        if (firstFolder.empty()) {
+            firstFolder = place.folder;
+            firstError = error;
+        }
+        refusals += (refusals.empty() ? "" : ", ") + PrintableName(place.folder) + " (" +
+                    std::strerror(error) + ")";
     }
-    const int error = errno;
-    path = folder;
-    errno = error;
+    if (tried)
+        *tried = refusals.empty() ? std::string("no state or home folder is known") : refusals;
+    path = firstFolder;
+    errno = firstError;
     return 0;
 }
 
@@ -119,7 +131,8 @@ int CQeltPrintDoc::KeepUnsavedComments() {
     if (!CommentsUnsaved())
         return 1;
     std::string path;
-    if (WriteRecoveryFile(path)) {
+    std::string tried;
+    if (WriteRecoveryFile(path, &tried)) {
         std::fprintf(stderr,
                      "qeltprint: the unsaved comments were written with their measurement to %s\n",
                      PrintableName(path).c_str());
@@ -127,9 +140,9 @@ int CQeltPrintDoc::KeepUnsavedComments() {
         for (int i = 0; i < 3; ++i) m_savedComments[i] = m_typedComments[i];
         return 1;
     }
-    const int error = errno;
-    std::fprintf(stderr, "qeltprint: the unsaved comments could not be written to %s (%s)\n",
-                 PrintableName(path.empty() ? std::string("the state folder") : path).c_str(),
-                 std::strerror(error));
+    std::fprintf(stderr,
+                 "qeltprint: the unsaved comments are lost: no recovery file could be "
+                 "written in %s\n",
+                 tried.c_str());
     return 0;
 }
