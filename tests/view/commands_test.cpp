@@ -1005,3 +1005,76 @@ TEST_F(CommandTest, TheSettingsShowTheFileThatTheRunReadsAndKeepAWatchedFileOutU
 }
 
 }  // namespace
+
+namespace {
+
+// Two ways of ending meet (the display went, then the window's close of a signal): the comments
+// written to a recovery file by the first are not written again by the second.
+TEST_F(CommandTest, CommentsKeptInARecoveryFileAreNotWrittenAgainByASecondEnd) {
+    const std::string state = m_dir.File("state");
+    ASSERT_EQ(::setenv("XDG_STATE_HOME", state.c_str(), 1), 0);
+    StartWithData();
+    Answer(IDOK, [&] { m_host.Edit(IDC_COMMENT1) = "typed"; });
+    Command(ID_ANNOTATION);
+    m_host.canAsk = 0;
+    testing::internal::CaptureStderr();
+    m_app->SaveWithoutDesktop();
+    m_app->m_pMainWnd->OnClose();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(m_app->m_pMainWnd, nullptr);
+    const std::string folder = state + "/qeltprint/";
+    EXPECT_EQ(ReadBytes(folder + "recovery-2003-07-05-090500.csv"),
+              SavedFile(QeltLines(5), kNow, "typed", "", ""));
+    bool second = true;
+    ReadBytes(folder + "recovery-2003-07-05-090500-2.csv", &second);
+    EXPECT_FALSE(second) << said;
+    EXPECT_EQ(said.find("recovery-2003-07-05-090500-2.csv"), std::string::npos) << said;
+    ::unsetenv("XDG_STATE_HOME");
+}
+
+}  // namespace
+
+namespace {
+
+// Several files dropped at once, the first no measurement: it is named in its box, and each of
+// the others is still opened, in turn, as if dropped alone.
+TEST_F(CommandTest, FilesDroppedAfterOneThatIsNoMeasurementAreStillOpenedOneByOne) {
+    const std::string first = m_dir.File("first.csv");
+    const std::string second = m_dir.File("second.csv");
+    ASSERT_EQ(WriteBytes(first, SavedFile(QeltLines(11), "2001-1-1  1:01", "one", "", "")), 1);
+    ASSERT_EQ(WriteBytes(second, SavedFile(QeltLines(12), "2002-2-2  2:02", "two", "", "")), 1);
+    struct Row {
+        const char* name;
+        std::string path;
+        std::string bytes;  // written first unless empty
+    };
+    const Row rows[] = {
+        {"a PDF", m_dir.File("page.pdf"), "%PDF-1.4\n"},
+        {"a missing file", m_dir.File("gone.csv"), ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!row.bytes.empty()) {
+            ASSERT_EQ(WriteBytes(row.path, row.bytes), 1);
+        }
+        StartWithData();
+        std::vector<std::string> opened;  // the file the document holds at each initial update
+        SetFrameworkTrace([&](const char* step) {
+            if (std::string(step) == "initial update")
+                opened.push_back(Doc().Current().fileName + " " + Doc().GetLine(125));
+        });
+        m_app->m_pMainWnd->OnDropFiles({row.path, first, second});
+        SetFrameworkTrace(nullptr);
+        ASSERT_EQ(m_host.messages.size(), 1u);
+        EXPECT_EQ(m_host.messages[0].text.rfind(
+                      "測定データとして読み込めないファイルです:\n" + row.path, 0),
+                  0u);
+        EXPECT_EQ(opened, std::vector<std::string>({first + " " + QeltLines(11)[125],
+                                                    second + " " + QeltLines(12)[125]}));
+        EXPECT_EQ(View().Record().comment1, "two");
+        m_app.reset();
+        m_host.messages.clear();
+    }
+}
+
+}  // namespace
