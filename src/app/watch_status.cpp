@@ -13,11 +13,11 @@ struct HoldText {
 
 // A dialog or menu has the keyboard itself; the key works once it is closed.
 const HoldText kHoldTexts[] = {
-    {WatchHold::kUnsavedComments, "注釈が保存されていません", true},
-    {WatchHold::kDialog, "ダイアログが開いています", false},
-    {WatchHold::kMenu, "メニューが開いています", false},
-    {WatchHold::kPreview, "印刷プレビューを表示しています", false},
-    {WatchHold::kClosing, "終了しています", false},
+    {WatchHold::kUnsavedComments, "注釈が未保存", true},
+    {WatchHold::kDialog, "ダイアログを表示中", false},
+    {WatchHold::kMenu, "メニューを表示中", false},
+    {WatchHold::kPreview, "印刷プレビュー中", false},
+    {WatchHold::kClosing, "終了中", false},
 };
 
 std::string TimeText(const LocalTime& t) {
@@ -29,18 +29,19 @@ std::string TimeText(const LocalTime& t) {
 }  // namespace
 
 std::string WatchStatusText(const WatchStatus& status) {
-    std::string text = "監視中: " + status.path;
+    std::string text = "最終測定 " +
+                       (status.taken ? TimeText(status.lastTaken) : std::string("なし")) +
+                       "　監視中: " + status.path;
     if (status.polling)
         text += "（1 秒ごとに確認）";
-    text += "　最終測定: " + (status.taken ? TimeText(status.lastTaken) : std::string("なし"));
     if (!status.waiting)
-        return text;
-    text += "　新しい測定が待っています";
+        return text + "\n次の測定を待っています";
+    text += "\n新しい測定を保留中";
     for (const HoldText& h : kHoldTexts)
         if (h.hold == status.hold) {
             text += std::string("（") + h.why + "）";
             if (h.commandWorks)
-                text += "。Ctrl+R で取り込めます";
+                text += "。Ctrl+R で取り込み";
         }
     return text;
 }

@@ -19,6 +19,8 @@ struct WatchStatus {
     WatchHold hold = WatchHold::kNone;
 };
 
-// The status line's text: the file, the time of the last measurement taken and, while one
-// waits, why and how to take it now.
+// The status line's two lines: the time of the last measurement taken and the file; then
+// either that the watch waits for the next one, or that one is held back, why, and how to take
+// it now. A line too long for the window is shortened in its middle, so the time and the file's
+// name stay.
 std::string WatchStatusText(const WatchStatus& status);

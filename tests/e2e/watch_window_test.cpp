@@ -24,6 +24,10 @@ const char kMainWindow[] = "^QELT 印刷$";
 // Qt's own chooser, with or without its Japanese translation.
 const char kOpenChooser[] = "^(Open|開く)$";
 const char kSettingsDialog[] = "^表示設定$";
+const char kAnnotationDialog[] = "^ﾀﾞｲｱﾛｸﾞ$";
+const char kQuestion[] = "^QeltPrint$";
+const std::vector<std::string> kAnnotationItem = {"alt+f", "Down", "Down",
+                                                  "Down",  "Down", "Return"};
 // The File menu by keyboard: the settings item has no letter and is reached with the arrow key.
 const std::vector<std::string> kSettingsItem = {"alt+f", "Down", "Down",  "Down",
                                                 "Down",  "Down", "Return"};
@@ -201,6 +205,34 @@ TEST_F(WatchWindow, ADataFileChosenInTheSettingsIsFollowedAtOnce) {
     ASSERT_TRUE(WriteBytes(temp, Measurement(6)));
     ASSERT_EQ(::rename(temp.c_str(), moved.c_str()), 0);
     ASSERT_TRUE(GraphChangesFrom(window, second)) << "a rewrite of the new file is not shown";
+}
+
+// Typed comments hold a new measurement: the graph stays, the status line says that one waits,
+// and Ctrl+R takes it at once through the unsaved-comments question.
+TEST_F(WatchWindow, AMeasurementHeldByTypedCommentsIsShownAsWaitingAndCtrlRTakesIt) {
+    const std::string window = Start({"--watch"});
+    ASSERT_FALSE(window.empty()) << "no main window";
+    Keep(window, "watch-idle");
+    ASSERT_TRUE(x.Focus(window) && x.Keys(kAnnotationItem));
+    const std::string dialog = x.WaitForWindow(kAnnotationDialog);
+    ASSERT_FALSE(dialog.empty()) << x.WindowList();
+    ASSERT_TRUE(x.Focus(dialog) && x.Type("typed") && x.Keys({"Return"}));
+    ASSERT_TRUE(x.WaitUntilGone(kAnnotationDialog));
+    const std::string typed = Shot(window);
+    Rewrite(1);
+    // The line under the graph changes; the graph does not.
+    ASSERT_TRUE(ChangesFrom(window, typed)) << "nothing shows that a measurement waits";
+    const std::string held = Shot(window);
+    EXPECT_EQ(Graph(held), Graph(typed)) << "the held measurement replaced the graph";
+    Keep(window, "watch-held");
+
+    ASSERT_TRUE(x.Focus(window) && x.Keys({"ctrl+r"}));
+    const std::string question = x.WaitForWindow(kQuestion);
+    ASSERT_FALSE(question.empty()) << x.WindowList();
+    ASSERT_TRUE(x.Focus(question) && x.Keys({"n"}));
+    ASSERT_TRUE(x.WaitUntilGone(kQuestion));
+    ASSERT_TRUE(GraphChangesFrom(window, Graph(held))) << "Ctrl+R did not take the measurement";
+    Keep(window, "watch-taken");
 }
 
 }  // namespace

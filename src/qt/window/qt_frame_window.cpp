@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -28,6 +27,7 @@
 #include "qt/window/preview_panel.h"
 #include "qt/window/printer.h"
 #include "qt/window/qt_view_widget.h"
+#include "qt/window/status_line.h"
 #include "qt/window/toolbar_icons.h"
 
 namespace {
@@ -239,10 +239,7 @@ QRect QtFrameWindow::WantedFrame() const {
 
 void QtFrameWindow::ShowStatusLine(const QString& text) {
     if (!m_statusLine) {
-        m_statusLine = new QLabel(this);
-        m_statusLine->setTextFormat(Qt::PlainText);
-        // A long path must not widen the window; the whole text is the tip and the name.
-        m_statusLine->setMinimumWidth(1);
+        m_statusLine = new StatusLine(2, this);
         m_statusLine->setObjectName("watchStatus");
         m_statusLine->setAccessibleDescription(QString::fromUtf8("監視の状態"));
         statusBar()->setSizeGripEnabled(false);
@@ -251,10 +248,7 @@ void QtFrameWindow::ShowStatusLine(const QString& text) {
             SetFrameGeometry(m_wantedFrame.x(), m_wantedFrame.y(), m_wantedFrame.width(),
                              m_wantedFrame.height());
     }
-    if (m_statusLine->text() == text)
-        return;
-    m_statusLine->setText(text);
-    m_statusLine->setToolTip(text);
+    m_statusLine->SetFullText(text);
 }
 
 void QtFrameWindow::ShowState(int cmdShow) {

@@ -10,12 +10,12 @@
 
 class QAction;
 class QKeySequence;
-class QLabel;
 class QMenu;
 class QPrintPreviewWidget;
 class QStackedWidget;
 class QToolBar;
 class QtViewWidget;
+class StatusLine;
 
 // The main window of a frame: menu bar, toolbar and shortcuts built from the frame's resources,
 // the view, and the print preview that takes the view's place.
@@ -51,7 +51,7 @@ public:
     // The line under the graph that a watching window shows; the window grows by its height,
     // so that the graph keeps its size. Made at the first call; no other run has one.
     void ShowStatusLine(const QString& text);
-    const QLabel* StatusLine() const { return m_statusLine; }
+    const StatusLine* WatchStatusLine() const { return m_statusLine; }
 
     QToolBar* ToolBar() const { return m_toolBar; }
     QtViewWidget* ViewWidget() const { return m_viewWidget; }
@@ -88,7 +88,7 @@ private:
     CPrintInfo m_previewInfo;
     QRect m_wantedFrame;
     bool m_awaitingDecorations = false;
-    QLabel* m_statusLine = nullptr;
+    StatusLine* m_statusLine = nullptr;
 };
 
 // The frame's view of its window.

@@ -19,6 +19,7 @@
 #include "os/clock.h"
 #include "qt/window/app_run.h"
 #include "qt/window/qt_view_widget.h"
+#include "qt/window/status_line.h"
 #include "qt/window/window_watch.h"
 
 namespace {
@@ -45,8 +46,8 @@ protected:
 
     double Peak() const { return run.Doc()->GetLevel(125); }
     QString StatusText() const {
-        const QLabel* line = run.Window()->StatusLine();
-        return line ? line->text() : QString();
+        const StatusLine* line = run.Window()->WatchStatusLine();
+        return line ? line->FullText() : QString();
     }
     // The unsaved-comments question, once it is up, answered with the button of that text.
     static void AnswerQuestion(const char* button, QString* asked) {
@@ -182,15 +183,16 @@ TEST_F(WindowWatchTest, TheWatchFollowsTheQeltFileTheSettingsName) {
 // measurement held back says so and why. The graph keeps its size, and a screen reader hears
 // the line as it reads.
 TEST_F(WindowWatchTest, TheStatusLineSaysWhatIsWatchedAndWhyAMeasurementWaits) {
-    const std::string watched = "監視中: " + run.DataPath();
+    const std::string watched = "　監視中: " + run.DataPath() + "\n";
     const auto text = [](const std::string& t) { return QString::fromUtf8(t.c_str()); };
     AppRun::Pump();
-    const QLabel* line = run.Window()->StatusLine();
+    const StatusLine* line = run.Window()->WatchStatusLine();
     ASSERT_NE(line, nullptr);
     EXPECT_TRUE(line->isVisible());
-    EXPECT_EQ(StatusText(), text(watched + "　最終測定: 9:05:07"));
+    EXPECT_EQ(StatusText(), text("最終測定 9:05:07" + watched + "次の測定を待っています"));
     EXPECT_EQ(run.Window()->ViewWidget()->size(), graphSize) << "the picture keeps its size";
-    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(const_cast<QLabel*>(line));
+    QAccessibleInterface* spoken =
+        QAccessible::queryAccessibleInterface(const_cast<StatusLine*>(line));
     ASSERT_NE(spoken, nullptr);
     EXPECT_EQ(spoken->text(QAccessible::Name), StatusText());
 
@@ -209,7 +211,7 @@ TEST_F(WindowWatchTest, TheStatusLineSaysWhatIsWatchedAndWhyAMeasurementWaits) {
                  run.Command(ID_FILE_SAVE);
              };
          },
-         "（注釈が保存されていません）。Ctrl+R で取り込めます"},
+         "（注釈が未保存）。Ctrl+R で取り込み"},
         {"a dialog",
          [this] {
              auto* dialog = new QDialog(run.Window());
@@ -217,13 +219,13 @@ TEST_F(WindowWatchTest, TheStatusLineSaysWhatIsWatchedAndWhyAMeasurementWaits) {
              dialog->show();
              return [dialog] { delete dialog; };
          },
-         "（ダイアログが開いています）"},
+         "（ダイアログを表示中）"},
         {"the preview",
          [this] {
              run.Command(ID_FILE_PRINT_PREVIEW);
              return [this] { run.Window()->ClosePreview(); };
          },
-         "（印刷プレビューを表示しています）"},
+         "（印刷プレビュー中）"},
     };
     double peak = 5.0;
     int second = 7;  // the start's, then 17, 27, 37
@@ -235,8 +237,8 @@ TEST_F(WindowWatchTest, TheStatusLineSaysWhatIsWatchedAndWhyAMeasurementWaits) {
         ASSERT_TRUE(WriteBytes(run.DataPath(), QeltFile(peak)));
         watch.Wake();
         const std::string taken =
-            "　最終測定: 9:05:" + std::string(second < 10 ? "0" : "") + std::to_string(second);
-        EXPECT_EQ(StatusText(), text(watched + taken + "　新しい測定が待っています" + row.why));
+            "最終測定 9:05:" + std::string(second < 10 ? "0" : "") + std::to_string(second);
+        EXPECT_EQ(StatusText(), text(taken + watched + "新しい測定を保留中" + row.why));
         EXPECT_EQ(spoken->text(QAccessible::Name), StatusText());
         second += 10;
         clock = FixedClock(LocalTime{2003, 7, 5, 9, 5, second});
@@ -244,7 +246,8 @@ TEST_F(WindowWatchTest, TheStatusLineSaysWhatIsWatchedAndWhyAMeasurementWaits) {
         AppRun::Pump();
         watch.Wake();
         EXPECT_EQ(Peak(), peak);
-        EXPECT_EQ(StatusText(), text(watched + "　最終測定: 9:05:" + std::to_string(second)));
+        EXPECT_EQ(StatusText(), text("最終測定 9:05:" + std::to_string(second) + watched +
+                                     "次の測定を待っています"));
     }
 }
 
@@ -276,7 +279,8 @@ TEST_F(WindowWatchTest, TheCommandTakesAHeldMeasurementThroughTheQuestion) {
     EXPECT_FALSE(watch.Waiting());
     EXPECT_EQ(watch.Imports(), 1);
     EXPECT_EQ(run.Enabled(ID_TAKE_HELD_MEASUREMENT), 0);
-    EXPECT_EQ(StatusText().toStdString(), "監視中: " + run.DataPath() + "　最終測定: 9:05:07");
+    EXPECT_EQ(StatusText().toStdString(),
+              "最終測定 9:05:07　監視中: " + run.DataPath() + "\n次の測定を待っています");
 }
 
 }  // namespace
