@@ -22,6 +22,7 @@
 #include "qt/window/qt_frame_window.h"
 #include "qt/window/qt_ui_host.h"
 #include "qt/window/qt_view_widget.h"
+#include "qt/window/recovery_offer.h"
 #include "qt/window/session_end.h"
 #include "qt/window/window_watch.h"
 #include "text/printable_name.h"
@@ -165,6 +166,12 @@ int RunWindow(int argc, char** argv, const ProgramOptions& options) {
     WindowWatch watch;
     if (options.watch)
         QTimer::singleShot(0, &watch, &WindowWatch::Start);
+    // Comments an earlier run could not ask about are offered once the window shows; a program
+    // started from the desktop has no terminal that said where they went.
+    QTimer::singleShot(0, [] {
+        if (AfxGetMainWnd())
+            OfferRecoveryFiles();
+    });
     static const bool exitWatched = ::on_exit(OnExitDuringWindowRun, nullptr) == 0;
     g_windowRunning = exitWatched;
     const int code = theApp.RunApplication();
