@@ -205,6 +205,22 @@ TEST_F(WatchWindow, ADataFileChosenInTheSettingsIsFollowedAtOnce) {
     ASSERT_TRUE(WriteBytes(temp, Measurement(6)));
     ASSERT_EQ(::rename(temp.c_str(), moved.c_str()), 0);
     ASSERT_TRUE(GraphChangesFrom(window, second)) << "a rewrite of the new file is not shown";
+
+    // Under a window manager, which gives the focus back to the main window as the dialog
+    // closes, the next folder is followed as well.
+    ASSERT_TRUE(x.StartWindowManager("openbox"));
+    ASSERT_EQ(::mkdir(folder.File("next").c_str(), 0700), 0);
+    const std::string next = folder.File("next/out.csv");
+    ASSERT_TRUE(WriteBytes(next, Measurement(7)));
+    const std::string third = Graph(Shot(window));
+    ASSERT_TRUE(x.Focus(window) && x.Keys(kSettingsItem));
+    const std::string again = x.WaitForWindow(kSettingsDialog);
+    ASSERT_FALSE(again.empty()) << x.WindowList();
+    ASSERT_TRUE(x.Focus(again));
+    for (int i = 0; i < 7; ++i) ASSERT_TRUE(x.Keys({"Tab"}));
+    ASSERT_TRUE(x.Keys({"ctrl+a"}) && x.Type(next) && x.Keys({"Return"}));
+    ASSERT_TRUE(x.WaitUntilGone(kSettingsDialog));
+    ASSERT_TRUE(GraphChangesFrom(window, third)) << "under openbox, the new file is not followed";
 }
 
 // Typed comments hold a new measurement: the graph stays, the status line says that one waits,
