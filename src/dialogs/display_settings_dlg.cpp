@@ -59,7 +59,10 @@ void CDisplaySettingsDlg::DoDataExchange(CDataExchange& dx) {
     DDX_Text(dx, IDC_TRACE_WIDTH, m_traceWidth);
     DDV_MinMaxUInt(dx, m_traceWidth, 0, kMaxWidth);
     DDX_Text(dx, IDC_DATA_PATH, m_dataPath);
-    DDV_MaxChars(dx, m_dataPath, kDataPathLimit);
+    // The limit is for a path typed or chosen here; the one shown, which may be a longer
+    // watched FILE, is no change and passes as it is.
+    if (!dx.m_bSaveAndValidate || m_dataPath != m_editRecord.dataPath)
+        DDV_MaxChars(dx, m_dataPath, kDataPathLimit);
     DDV_OneLine(dx, m_dataPath);
     DDX_Text(dx, IDC_SETTINGS_TITLE, m_title);
     DDV_MaxChars(dx, m_title, kTitleLimit);

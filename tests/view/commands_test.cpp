@@ -954,7 +954,10 @@ namespace {
 TEST_F(CommandTest, TheSettingsShowTheFileThatTheRunReadsAndKeepAWatchedFileOutUnasked) {
     const std::string watched = m_dir.File("unit.csv");
     const std::string other = m_dir.File("other.csv");
+    // Longer than the edit lets anyone type, which a FILE on the command line may be.
+    const std::string longer = m_dir.File(std::string(60, 'x') + ".csv");
     ASSERT_EQ(WriteBytes(watched, CrLf(QeltLines(8))), 1);
+    ASSERT_EQ(WriteBytes(longer, CrLf(QeltLines(8))), 1);
     ASSERT_EQ(WriteBytes(other, CrLf(QeltLines(9))), 1);
     struct Row {
         const char* name;
@@ -969,6 +972,7 @@ TEST_F(CommandTest, TheSettingsShowTheFileThatTheRunReadsAndKeepAWatchedFileOutU
         {"FILE, left", watched, "", watched, DataPath()},
         {"FILE, changed", watched, other, other, other},
         {"FILE, changed to the settings' own", watched, DataPath(), DataPath(), DataPath()},
+        {"a long FILE, left", longer, "", longer, DataPath()},
     };
     const std::string fixtureSettings = ReadBytes(m_dir.File("qeltprint.ini"));
     for (const Row& row : rows) {
@@ -988,10 +992,10 @@ TEST_F(CommandTest, TheSettingsShowTheFileThatTheRunReadsAndKeepAWatchedFileOutU
         EXPECT_EQ(shown, row.source.empty() ? DataPath() : row.source);
         EXPECT_EQ(Doc().NewDataPath(), row.reads);
         EXPECT_EQ(followed, row.reads != shown ? 1 : 0) << "told once, only of another file";
+        EXPECT_TRUE(m_host.messages.empty()) << "refused: " << m_host.messages[0].text;
         Command(ID_FILE_NEW);
-        EXPECT_EQ(Doc().GetLine(125), QeltLines(row.reads == watched ? 8
-                                                : row.reads == other ? 9
-                                                                     : 5)[125]);
+        const int peak = row.reads == other ? 9 : row.reads == DataPath() ? 5 : 8;
+        EXPECT_EQ(Doc().GetLine(125), QeltLines(peak)[125]);
         // The next dialog shows what this one left.
         Answer(IDOK, [&] { shown = m_host.Edit(IDC_DATA_PATH); });
         Command(ID_DISPLAY_SETTINGS);
