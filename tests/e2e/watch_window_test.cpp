@@ -249,6 +249,26 @@ TEST_F(WatchWindow, AMeasurementHeldByTypedCommentsIsShownAsWaitingAndCtrlRTakes
     ASSERT_TRUE(x.WaitUntilGone(kQuestion));
     ASSERT_TRUE(GraphChangesFrom(window, Graph(held))) << "Ctrl+R did not take the measurement";
     Keep(window, "watch-taken");
+
+    // Again under a window manager, which hands the focus back as the dialog and the question
+    // close, and with Alt+N at the question.
+    ASSERT_TRUE(x.StartWindowManager("openbox"));
+    ASSERT_TRUE(x.Focus(window) && x.Keys(kAnnotationItem));
+    const std::string again = x.WaitForWindow(kAnnotationDialog);
+    ASSERT_FALSE(again.empty()) << x.WindowList();
+    ASSERT_TRUE(x.Focus(again) && x.Type("again") && x.Keys({"Return"}));
+    ASSERT_TRUE(x.WaitUntilGone(kAnnotationDialog));
+    const std::string typedAgain = Shot(window);
+    Rewrite(2);
+    ASSERT_TRUE(ChangesFrom(window, typedAgain)) << "under openbox, nothing shows the wait";
+    EXPECT_EQ(Graph(Shot(window)), Graph(typedAgain));
+    ASSERT_TRUE(x.Focus(window) && x.Keys({"ctrl+r"}));
+    const std::string asked = x.WaitForWindow(kQuestion);
+    ASSERT_FALSE(asked.empty()) << x.WindowList();
+    ASSERT_TRUE(x.Focus(asked) && x.Keys({"alt+n"}));
+    ASSERT_TRUE(x.WaitUntilGone(kQuestion));
+    ASSERT_TRUE(GraphChangesFrom(window, Graph(typedAgain)))
+        << "under openbox, Ctrl+R took nothing";
 }
 
 }  // namespace
