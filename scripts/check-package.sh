@@ -119,7 +119,7 @@ mkdir -p "$home"
 run() { env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" XDG_CONFIG_HOME= "$@"; }
 example="$root/usr/share/doc/qeltprint/examples/qelt_data.csv"
 check "packaged program: version" bash -c \
-  "[ \"\$(\"$root/usr/bin/qeltprint\" --version)\" = 'QeltPrint $(dpkg-deb -f "$deb" Version)' ]"
+  "[ \"\$(\"$root/usr/bin/qeltprint\" --version | head -n 1)\" = 'QeltPrint $(dpkg-deb -f "$deb" Version)' ]"
 packaged_export() {
   run "$root/usr/bin/qeltprint" --export "$work/page.pdf" "$example" &&
     pdftotext "$work/page.pdf" - | grep -q 'QELT Data Print'

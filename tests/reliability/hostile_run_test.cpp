@@ -218,6 +218,10 @@ TEST_F(HostileRunTest, OutOfMemoryIsAMessageAndStatus4) {
 // wakeup pipes, a window or print run says so at its start instead of ending with GLib's trap
 // (status 133) or hanging.
 TEST_F(HostileRunTest, TooFewFileDescriptorsForAWindowAreSaidAtTheStart) {
+    // The sanitizers' runtime probes memory through a pipe of its own, which such a limit denies
+    // it, and then reports every virtual call at start-up as one on a broken object.
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the sanitizers' runtime needs file descriptors of its own";
     struct Row {
         const char* limit;
         std::vector<std::string> args;
