@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/app_resources.h"
 
+#include <iterator>
+
 #include "app/images.h"
 #include "app/resource_ids.h"
 #include "dialogs/dialog_templates.h"
@@ -89,8 +91,8 @@ const unsigned kMainButtons[] = {
 };
 
 const ToolbarResource kToolbars[] = {
-    {IDR_MAINFRAME, kToolbarStrip, 16, 15, kMainButtons,
-     sizeof kMainButtons / sizeof kMainButtons[0], kToolbarImages, kToolbarImageCount},
+    {IDR_MAINFRAME, kToolbarStrip, 16, 15, kMainButtons, std::size(kMainButtons), kToolbarImages,
+     kToolbarImageCount},
 };
 
 const DialogControl kAboutControls[] = {
@@ -100,14 +102,9 @@ const DialogControl kAboutControls[] = {
     {DialogControl::kDefPushButton, IDOK, "OK", 130, 10, 50, 14},
 };
 
-const DialogTemplate kAboutBox = {IDD_ABOUTBOX,
-                                  "QeltPrintのﾊﾞｰｼﾞｮﾝ情報",
-                                  "ＭＳ Ｐゴシック",
-                                  9,
-                                  189,
-                                  55,
-                                  kAboutControls,
-                                  sizeof kAboutControls / sizeof kAboutControls[0]};
+const DialogTemplate kAboutBox = {
+    IDD_ABOUTBOX, "QeltPrintのﾊﾞｰｼﾞｮﾝ情報", "ＭＳ Ｐゴシック",        9, 189,
+    55,           kAboutControls,           std::size(kAboutControls)};
 
 const DialogTemplate* const kDialogs[] = {&kAboutBox, &kDisplaySettingsTemplate,
                                           &kAnnotationTemplate};

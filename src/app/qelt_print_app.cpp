@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "app/about_dlg.h"
 #include "app/app_resources.h"
@@ -65,7 +66,7 @@ CQeltPrintApp::CQeltPrintApp() {
 }
 
 const CmdTable* CQeltPrintApp::GetCommandTable() const {
-    static const CmdTable table = {kAppCommands, sizeof kAppCommands / sizeof kAppCommands[0],
+    static const CmdTable table = {kAppCommands, std::size(kAppCommands),
                                    CWinApp::GetCommandTable()};
     return &table;
 }

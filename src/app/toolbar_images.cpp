@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/images.h"
 
+#include <iterator>
+
 // The toolbar's seven images as drawings of 16 x 15 units, so they are sharp at every scale.
 // "@ink" is the colour of their outlines, chosen by the toolbar for its own background.
 #define QELT_SVG(body)                                                \
@@ -39,6 +41,6 @@ const char* const kToolbarImages[] = {
     QELT_SVG("<path d='M3.5 2.5L12.5 11.5M12.5 2.5L3.5 11.5' stroke-width='2.5' fill='none'/>"),
 };
 
-const std::size_t kToolbarImageCount = sizeof kToolbarImages / sizeof kToolbarImages[0];
+const std::size_t kToolbarImageCount = std::size(kToolbarImages);
 
 #undef QELT_SVG

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "dialogs/display_settings_dlg.h"
 
+#include <iterator>
+
 #include "dialogs/dialog_ids.h"
 #include "framework/data_exchange.h"
 #include "framework/ui.h"
@@ -29,7 +31,7 @@ CDisplaySettingsDlg::CDisplaySettingsDlg(CFrameWnd* parent)
     : CDialog(IDD_DISPLAY_SETTINGS, parent) {}
 
 const CmdTable* CDisplaySettingsDlg::GetCommandTable() const {
-    static const CmdTable table = {kCommands, sizeof kCommands / sizeof kCommands[0], nullptr};
+    static const CmdTable table = {kCommands, std::size(kCommands), nullptr};
     return &table;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "framework/frame_wnd.h"
 
+#include <iterator>
+
 #include "framework/document.h"
 #include "framework/toolbar.h"
 #include "framework/view.h"
@@ -13,8 +15,7 @@ const CmdEntry kFrameCommands[] = {
      [](CCmdTarget& t, CCmdUI& ui) { static_cast<CFrameWnd&>(t).OnUpdateControlBarMenu(ui); }},
 };
 
-const CmdTable kFrameTable = {kFrameCommands, sizeof kFrameCommands / sizeof kFrameCommands[0],
-                              nullptr};
+const CmdTable kFrameTable = {kFrameCommands, std::size(kFrameCommands), nullptr};
 
 }  // namespace
 

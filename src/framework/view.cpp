@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "framework/view.h"
 
+#include <iterator>
+
 #include "framework/ui.h"
 
 namespace {
@@ -12,8 +14,7 @@ const CmdEntry kViewCommands[] = {
      nullptr},
 };
 
-const CmdTable kViewTable = {kViewCommands, sizeof kViewCommands / sizeof kViewCommands[0],
-                             nullptr};
+const CmdTable kViewTable = {kViewCommands, std::size(kViewCommands), nullptr};
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "framework/win_app.h"
 
+#include <iterator>
+
 #include "framework/doc_template.h"
 #include "framework/frame_wnd.h"
 #include "framework/resources.h"
@@ -15,7 +17,7 @@ const CmdEntry kAppCommands[] = {
     {ID_APP_EXIT, [](CCmdTarget& t) { static_cast<CWinApp&>(t).OnAppExit(); }, nullptr},
 };
 
-const CmdTable kAppTable = {kAppCommands, sizeof kAppCommands / sizeof kAppCommands[0], nullptr};
+const CmdTable kAppTable = {kAppCommands, std::size(kAppCommands), nullptr};
 
 // The filter of the generic open: the template's description and extension, then all files.
 std::string OpenFilter(const CSingleDocTemplate& t) {

@@ -7,11 +7,12 @@
 
 #include <atomic>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
 const int kSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
-const int kSignalCount = sizeof kSignals / sizeof kSignals[0];
+const int kSignalCount = std::size(kSignals);
 const int kSlots = 8;
 
 struct Slot {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,7 @@ const CmdEntry kViewCommands[] = {
 }  // namespace
 
 const CmdTable* CQeltPrintView::GetCommandTable() const {
-    static const CmdTable table = {kViewCommands, sizeof kViewCommands / sizeof kViewCommands[0],
+    static const CmdTable table = {kViewCommands, std::size(kViewCommands),
                                    CView::GetCommandTable()};
     return &table;
 }

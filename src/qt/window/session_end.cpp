@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QTimer>
 #include <cerrno>
+#include <iterator>
 
 #include "framework/win_app.h"
 #include "os/termination_watchdog.h"
@@ -20,7 +21,7 @@
 namespace {
 
 const int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
-const int kSignalCount = sizeof kSignals / sizeof kSignals[0];
+const int kSignalCount = std::size(kSignals);
 
 // The handler only writes a byte; the loop reads it.
 int g_pipe[2] = {-1, -1};
