@@ -73,8 +73,8 @@ inline int DialogUnitsY(int units, int charHeight) {
     return units * charHeight / 8;
 }
 
-// Whether a control of this kind takes the focus with the Tab key.
-bool IsTabStop(DialogControl::Kind kind);
+// 1 when a control of this kind takes the focus with the Tab key.
+int IsTabStop(DialogControl::Kind kind);
 
 // What a screen reader calls control index of t: the caption of the group box around it, then
 // its own text (a button's) or the label beside or above it, or else its own text.

@@ -91,9 +91,11 @@ std::string TextOf(const DialogControl* c) {
 
 }  // namespace
 
-bool IsTabStop(DialogControl::Kind kind) {
+int IsTabStop(DialogControl::Kind kind) {
     return kind == DialogControl::kEdit || kind == DialogControl::kDefPushButton ||
-           kind == DialogControl::kPushButton;
+                   kind == DialogControl::kPushButton
+               ? 1
+               : 0;
 }
 
 std::string AccessibleNameOf(const DialogTemplate& t, std::size_t index) {

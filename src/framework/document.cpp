@@ -10,7 +10,7 @@ int CDocument::OnNewDocument() {
 void CDocument::Serialize(CArchive&) {}
 
 int CDocument::OnOpenDocument(const std::string&) {
-    CArchive ar(false);
+    CArchive ar(0);
     Serialize(ar);
     m_bModified = 0;
     return 1;

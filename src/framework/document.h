@@ -7,12 +7,12 @@
 
 class CArchive {
 public:
-    explicit CArchive(bool storing) : m_storing(storing) {}
-    bool IsStoring() const { return m_storing; }
-    bool IsLoading() const { return !m_storing; }
+    explicit CArchive(int storing) : m_storing(storing ? 1 : 0) {}
+    int IsStoring() const { return m_storing; }
+    int IsLoading() const { return !m_storing; }
 
 private:
-    bool m_storing;
+    int m_storing;
 };
 
 // The framework's document: a path name, a title and a modified flag. Before the document is

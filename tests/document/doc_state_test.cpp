@@ -53,7 +53,7 @@ TEST_F(DocStateTest, SerializeMovesNothing) {
     CQeltPrintDoc doc;
     ASSERT_EQ(doc.ImportDataFile(m_dir.File("d.csv")), 1);
     const DisplayRecord before = doc.Current();
-    for (bool storing : {true, false}) {
+    for (int storing : {1, 0}) {
         SCOPED_TRACE(storing);
         CArchive ar(storing);
         doc.Serialize(ar);
