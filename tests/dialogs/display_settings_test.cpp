@@ -353,7 +353,7 @@ TEST_F(DisplaySettings, BrowseOpensTheChooserAtThePath) {
         EXPECT_EQ(host.log, (std::vector<std::string>{"dialog 130", "choose open"}));
         EXPECT_EQ(host.lastChooserFilter, "QELT File(*.csv)|*.csv|All File(*.*)|*.*||");
         EXPECT_EQ(host.lastChooserExt, ".csv");
-        EXPECT_EQ(host.lastChooserFlags, 0x2004u);
+        EXPECT_EQ(host.lastChooserFlags, OFN_CREATEPROMPT | OFN_HIDEREADONLY);
         EXPECT_EQ(host.lastChooserFolder, c.folder);
         EXPECT_EQ(host.lastChooserName, c.path);
     }

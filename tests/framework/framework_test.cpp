@@ -361,8 +361,8 @@ TEST_F(FrameworkTest, MainFrameStylesFollowTheLaunchSwitch) {
         std::uint32_t exStyleBits;
     };
     const Row rows[] = {
-        {"", 0x00CF0000u, 0},
-        {" -D", 0x00C40000u, 0x80u},
+        {"", WS_OVERLAPPEDWINDOW, 0},
+        {" -D", WS_CAPTION | WS_THICKFRAME, WS_EX_TOOLWINDOW},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.args);
@@ -372,7 +372,7 @@ TEST_F(FrameworkTest, MainFrameStylesFollowTheLaunchSwitch) {
         cs.dwExStyle = 0x4;  // bits already there stay
         ASSERT_TRUE(frame.PreCreateWindow(cs));
         EXPECT_EQ(cs.style, row.style);
-        EXPECT_EQ(cs.dwExStyle & 0x80u, row.exStyleBits);
+        EXPECT_EQ(cs.dwExStyle & WS_EX_TOOLWINDOW, row.exStyleBits);
         EXPECT_EQ(cs.dwExStyle & 0x4u, 0x4u);
     }
 }

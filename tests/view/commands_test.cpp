@@ -249,20 +249,23 @@ TEST_F(CommandTest, SaveAsRefusesTheProgramsOwnFilesWhateverTheSpelling) {
     const std::string ini = m_dir.File("qeltprint.ini");
     const std::string program = m_dir.File("qeltprint");
     const std::string module = m_dir.File("qeltprint-window.so");
+    // A guard that may be overridden asks; one that may not warns.
+    const unsigned kAsk = MB_OKCANCEL | MB_ICONWARNING;
+    const unsigned kWarn = MB_OK | MB_ICONWARNING;
     const Row rows[] = {
-        {"same name, OK", DataPath(), IDOK, kGuardText, 0x31},
-        {"same name, Cancel", DataPath(), IDCANCEL, kGuardText, 0x31},
-        {"with ./", dir + "./qelt_data.csv", IDOK, kGuardText, 0x31},
-        {"with //", dir + "/qelt_data.csv", IDOK, kGuardText, 0x31},
-        {"through sub/..", WorkDir() + "../qelt_data.csv", IDOK, kGuardText, 0x31},
-        {"a link to it", m_dir.File("link.csv"), IDOK, kGuardText, 0x31},
-        {"a link to its folder", m_dir.File("folder/qelt_data.csv"), IDOK, kGuardText, 0x31},
-        {"a hard link to it", m_dir.File("hard.csv"), IDCANCEL, kGuardText, 0x31},
-        {"the settings file", ini, IDOK, kSettingsText, 0x30},
+        {"same name, OK", DataPath(), IDOK, kGuardText, kAsk},
+        {"same name, Cancel", DataPath(), IDCANCEL, kGuardText, kAsk},
+        {"with ./", dir + "./qelt_data.csv", IDOK, kGuardText, kAsk},
+        {"with //", dir + "/qelt_data.csv", IDOK, kGuardText, kAsk},
+        {"through sub/..", WorkDir() + "../qelt_data.csv", IDOK, kGuardText, kAsk},
+        {"a link to it", m_dir.File("link.csv"), IDOK, kGuardText, kAsk},
+        {"a link to its folder", m_dir.File("folder/qelt_data.csv"), IDOK, kGuardText, kAsk},
+        {"a hard link to it", m_dir.File("hard.csv"), IDCANCEL, kGuardText, kAsk},
+        {"the settings file", ini, IDOK, kSettingsText, kWarn},
         {"the settings file through sub/..", WorkDir() + "../qeltprint.ini", IDOK, kSettingsText,
-         0x30},
-        {"the program file", program, IDOK, kProgramText, 0x30},
-        {"the window module", WorkDir() + "../qeltprint-window.so", IDOK, kProgramText, 0x30},
+         kWarn},
+        {"the program file", program, IDOK, kProgramText, kWarn},
+        {"the window module", WorkDir() + "../qeltprint-window.so", IDOK, kProgramText, kWarn},
         {"other case", upper, IDOK, nullptr, 0},
         {"another file", WorkDir() + "day.csv", IDOK, nullptr, 0},
     };
@@ -365,7 +368,7 @@ TEST_F(CommandTest, SaveOfNewDataAsksForANameInTheWorkingFolderThenSavesThereWit
     EXPECT_EQ(run.initialFolder, WorkDir());
     EXPECT_EQ(run.filter, kFilter);
     EXPECT_EQ(run.defaultExt, "csv");
-    EXPECT_EQ(run.flags, 0x1006u);
+    EXPECT_EQ(run.flags, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
     EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{"qelt_data.csv", "qeltprint.ini", "work"}))
         << "a cancelled chooser saves nothing";
 
@@ -410,7 +413,7 @@ TEST_F(CommandTest, OpenReadsTheChosenFileAndDropsEditsThatWereNotHandedOver) {
     EXPECT_EQ(run.initialFolder, WorkDir());
     EXPECT_EQ(run.filter, kFilter);
     EXPECT_EQ(run.defaultExt, "csv");
-    EXPECT_EQ(run.flags, 0x1004u);
+    EXPECT_EQ(run.flags, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
     EXPECT_EQ(View().Record().comment2, "typed after the hand-over") << "cancelled: no change";
     EXPECT_EQ(Logged("invalidate"), 0);
 
@@ -518,7 +521,7 @@ TEST_F(CommandTest, FailedSaveSaysWhyKeepsTheOldFileAndStillTakesTheNewName) {
         EXPECT_EQ(m_host.messages[0].text,
                   "保存できませんでした: " + row.path + " (" + row.reason + ")");
         EXPECT_EQ(m_host.messages[0].caption, "警告！！（ファイル保存）");
-        EXPECT_EQ(m_host.messages[0].type, 0x30u);
+        EXPECT_EQ(m_host.messages[0].type, MB_OK | MB_ICONWARNING);
         bool exists = false;
         EXPECT_EQ(ReadBytes(row.path, &exists), before);
         EXPECT_EQ(exists, existed);
@@ -703,7 +706,8 @@ TEST_F(CommandTest, EachCommandThatDropsTypedCommentsAsksFirstAndFollowsTheAnswe
                 "注釈が保存されていません。保存しますか？\n「はい」で次のファイルに保存します:\n" +
                     saved);
             EXPECT_EQ(m_host.messages[0].caption, "QeltPrint");
-            EXPECT_EQ(m_host.messages[0].type, 0x23u) << "はい, いいえ, キャンセル; a question";
+            EXPECT_EQ(m_host.messages[0].type, MB_YESNOCANCEL | MB_ICONQUESTION)
+                << "はい, いいえ, キャンセル; a question";
             EXPECT_EQ(command.wentOn(), answer.goesOn);
             EXPECT_EQ(ReadBytes(saved),
                       answer.saves ? SavedFile(QeltLines(30), "2001-1-1  1:01", "a", "typed", "c")
@@ -897,7 +901,7 @@ TEST_F(CommandTest, ADroppedFileThatIsNoMeasurementChangesNothingAndIsNamedInABo
         EXPECT_EQ(m_host.messages[0].text,
                   "測定データとして読み込めないファイルです:\n" + row.path + "\n" + row.reason);
         EXPECT_EQ(m_host.messages[0].caption, "警告！！（ファイル読込）");
-        EXPECT_EQ(m_host.messages[0].type, 0x30u);
+        EXPECT_EQ(m_host.messages[0].type, MB_OK | MB_ICONWARNING);
         EXPECT_EQ(Doc().IsDataValid(), 1);
         EXPECT_EQ(Doc().GetLine(3), line);
         EXPECT_EQ(View().ScaleBottom(), scale);

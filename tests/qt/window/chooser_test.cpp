@@ -116,7 +116,7 @@ TEST_F(ChooserTest, OpensWideEnoughForItsTitlesDatesAndPlaces) {
             chooser->reject();
         });
         std::string path;
-        EXPECT_EQ(Choose(open, "", 0x1004, path), 0);
+        EXPECT_EQ(Choose(open, "", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, path), 0);
     }
 }
 
@@ -142,7 +142,7 @@ TEST_F(ChooserTest, OpenShowsTheTwoFiltersAndTakesOnlyAnExistingFile) {
         TypeAndAccept(chooser, QStringLiteral("a"));
     });
     std::string path;
-    ASSERT_EQ(Choose(1, "", 0x1004, path), 1);
+    ASSERT_EQ(Choose(1, "", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, path), 1);
     EXPECT_EQ(path, folder.File("a.csv")) << "the default suffix completes a bare name";
     EXPECT_TRUE(refusedMissing);
     EXPECT_EQ(title, QString::fromUtf8("開く"));
@@ -185,7 +185,9 @@ TEST_F(ChooserTest, SaveAsStartsOnTheNameTakesANewOneAndAsksBeforeReplacing) {
                 chooser->reject();
         });
         std::string path;
-        EXPECT_EQ(Choose(0, folder.File("old.csv"), 0x1006, path), row.chosen);
+        EXPECT_EQ(Choose(0, folder.File("old.csv"),
+                         OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, path),
+                  row.chosen);
         if (row.file) {
             EXPECT_EQ(path, folder.File(row.file));
         }
