@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Import of the example measurement plus one drawing of the graph, on the recording device and
 // on an image in both layouts, and the whole page as each export format makes it (the fonts
-// loaded already, as in every file of a many-file export after the first).
+// loaded already, as in every file of a many-file export after the first), and the page PNG as
+// Qt's own writer would make it.
 #include <benchmark/benchmark.h>
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
@@ -84,6 +86,30 @@ void BM_PngPage(benchmark::State& state) {
     scene.view.OnEndPrinting(nullptr, &info);
 }
 BENCHMARK(BM_PngPage)->Unit(benchmark::kMillisecond);
+
+// The same page drawn whole and written by Qt's own PNG writer (libpng), for the comparison
+// that keeps the program's band writer: its time and the canvas it needs beside BM_PngPage.
+void BM_PngPageQtWriter(benchmark::State& state) {
+    Scene scene;
+    scene.Import(state);
+    CPrintInfo info;
+    scene.view.OnBeginPrinting(nullptr, &info);
+    for (auto _ : state) {
+        QImage image(2480, 3508, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QtDC dc(painter);
+        scene.view.OnDraw(&dc);
+        painter.end();
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        benchmark::DoNotOptimize(png.constData());
+    }
+    scene.view.OnEndPrinting(nullptr, &info);
+}
+BENCHMARK(BM_PngPageQtWriter)->Unit(benchmark::kMillisecond);
 
 // Arg: the export format (PDF, PNG or SVG) of the printed page.
 void BM_ExportPage(benchmark::State& state) {
