@@ -4,7 +4,8 @@
 # down the order of src/layers.txt (to a layer its row names, or one of theirs), since a lower
 # layer that reaches up can no longer be built, tested or reused without the one above. Names
 # each include that points elsewhere, and each source or included header that belongs to no
-# layer, and fails when there is one. Takes the tree to check (default: this checkout).
+# layer, and fails when there is one; also when docs/architecture.md shows another table. Takes
+# the tree to check (default: this checkout).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=${1:-"$here/.."}
@@ -16,6 +17,7 @@ layers=()
 faults=0
 while read -r folder _target built_on; do
   case "$folder" in '' | '#'*) continue ;; esac
+  built_on=${built_on%%#*}
   allowed=" $folder "
   for base in $built_on; do
     [ "$base" = - ] && continue
@@ -63,6 +65,17 @@ while IFS= read -r file; do
   done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$root/$file" |
     sed 's/^\([0-9]*\):[^"]*"\([^"]*\)".*/\1:\2/')
 done < <(cd "$root" && find src -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+
+# The architecture page shows the table as it is: from its heading row down, in a fenced block
+# after the marker line.
+doc="$root/docs/architecture.md"
+if [ -f "$doc" ] && ! cmp -s <(sed -n '/^# folder/,$p' "$table") \
+  <(awk '/^<!-- the rows of src\/layers.txt -->$/ { marked = 1; next }
+         marked && /^```/ { if (inside) exit; inside = 1; next }
+         inside' "$doc"); then
+  echo "docs/architecture.md: its table of the layers is not that of src/layers.txt" >&2
+  faults=$((faults + 1))
+fi
 
 if [ "$total" -eq 0 ]; then
   echo "check-layers: no source files found under $root/src" >&2

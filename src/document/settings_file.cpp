@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// Our own reader and writer, not QSettings: the file is the program's own fixed 14-line format
+// (docs/architecture.md).
 #include <cerrno>
 
 #include "document/qelt_print_doc.h"

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// Our own writer, not QSaveFile: the Qt-free layers cannot use it, and a save here keeps owner,
+// group, modes, attributes and links under the link rule (docs/architecture.md).
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// Our own widths, not wcwidth: a limit counts as the double-byte code page did, whatever the
+// locale (docs/architecture.md).
 #include "text/edit_text.h"
 
 namespace {

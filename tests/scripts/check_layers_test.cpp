@@ -28,7 +28,7 @@ struct File {
 ProgramRun CheckTree(const TempFolder& folder, const std::vector<File>& files,
                      const std::string& out) {
     for (const char* dir :
-         {"src", "src/low", "src/mid", "src/side", "src/top", "src/top/sub", "src/stray"})
+         {"src", "src/low", "src/mid", "src/side", "src/top", "src/top/sub", "src/stray", "docs"})
         ::mkdir(folder.File(dir).c_str(), 0755);
     for (const File& f : files) WriteBytes(folder.File(f.path), f.text);
     return RunProgram("/bin/bash", {QELT_SCRIPTS "/check-layers.sh", folder.Path()}, {}, out);
@@ -82,6 +82,20 @@ TEST(CheckLayers, RefusesEveryIncludeOutsideTheOrder) {
          1,
          "src/mid/i.cpp:1: includes b.h, which is in no layer\n"
          "check-layers: 1 faults of the layer order in 6 files\n",
+         ""},
+        {"the architecture page as the table",
+         {{"docs/architecture.md",
+           std::string("<!-- the rows of src/layers.txt -->\n```\n") + kTable + "```\n"}},
+         0,
+         "",
+         "check-layers: all 5 files include only their own layer and those below\n"},
+        {"the architecture page with another table",
+         {{"docs/architecture.md",
+           "<!-- the rows of src/layers.txt -->\n```\n# folder target built on\nlow t_low "
+           "-\n```\n"}},
+         1,
+         "docs/architecture.md: its table of the layers is not that of src/layers.txt\n"
+         "check-layers: 1 faults of the layer order in 5 files\n",
          ""},
         {"a row built on a row below it",
          {{"src/layers.txt", std::string(kTable) + "first t_first later\nlater t_later -\n"}},

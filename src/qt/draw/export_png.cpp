@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// Our own PNG writer, not QImage::save: 27x faster on the page and never the whole canvas
+// (BM_PngPageQtWriter in bench/draw_bench.cpp; docs/architecture.md).
 #include "qt/draw/export_png.h"
 
 #include <zlib.h>
