@@ -50,7 +50,7 @@ largest=0
 for n in $sizes $job_files 5000; do [ "$n" -gt "$largest" ] && largest=$n; done
 mkdir in
 for i in $(seq "$largest"); do cp data.csv "in/m$i.csv"; done
-inputs() { ls -v in | head -n "$1" | sed 's|^|in/|'; }
+inputs() { seq "$1" | sed 's|.*|in/m&.csv|'; }
 
 calc() { awk "BEGIN { print $1 }"; }
 # The median of the numbers on stdin.
@@ -76,7 +76,7 @@ for table in "${tables[@]}"; do
         printf '%8s %12s %14s\n' files "median s" "ms per file"
         for n in $sizes; do
             mapfile -t list < <(inputs "$n")
-            t=$(for r in $(seq "$runs"); do timed ${files_jobs:+-j "$files_jobs"} --layout screen --format svg "${list[@]}"; done | median)
+            t=$(for _ in $(seq "$runs"); do timed ${files_jobs:+-j "$files_jobs"} --layout screen --format svg "${list[@]}"; done | median)
             printf '%8d %12.3f %14.3f\n' "$n" "$t" "$(calc "$t * 1000 / $n")"
         done
         ;;
@@ -109,7 +109,7 @@ for table in "${tables[@]}"; do
         serial=
         for j in $jobs; do
             [ "$j" = all ] && j=$(nproc)
-            t=$(for r in $(seq "$runs"); do timed -j "$j" "${list[@]}"; done | median)
+            t=$(for _ in $(seq "$runs"); do timed -j "$j" "${list[@]}"; done | median)
             [ -z "$serial" ] && serial=$t
             printf '%8s %12.3f %14.3f %10.2f\n' "$j" "$t" "$(calc "$t * 1000 / $job_files")" \
                 "$(calc "$serial / $t")"

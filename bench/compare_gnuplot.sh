@@ -104,15 +104,15 @@ plot_script() {
 # The printed page: A4 at 300 dpi (2480 x 3508), the grid from (370, 2400), 170 units a
 # division, labels 60 units high (14.4 pt); the frame 6 units wide, the trace 3. The screen
 # picture: 430 x 500 pixels, the grid from (50, 370), 30 a division, labels 10 pixels high.
-page="2480 3508 370 2400 170 60"
-plot_script "pdfcairo size 21cm,29.7cm" gnuplot.pdf $page "IPAPGothic,14.4" 1.5 0.75 >pdf.gp
+page=(2480 3508 370 2400 170 60)
+plot_script "pdfcairo size 21cm,29.7cm" gnuplot.pdf "${page[@]}" "IPAPGothic,14.4" 1.5 0.75 >pdf.gp
 plot_script "pngcairo size 430,500" gnuplot-screen.png 430 500 50 370 30 10 "IPAPGothic,7.5" \
     2 1 >screen-png.gp
-plot_script "png size 2480,3508" gnuplot-page.png $page "IPAPGothic,45" 6 3 >page-png.gp
-plot_script "svg size 2480,3508" gnuplot.svg $page "IPAPGothic,45" 6 3 >svg.gp
+plot_script "png size 2480,3508" gnuplot-page.png "${page[@]}" "IPAPGothic,45" 6 3 >page-png.gp
+plot_script "svg size 2480,3508" gnuplot.svg "${page[@]}" "IPAPGothic,45" 6 3 >svg.gp
 # One page for each of the 50 files.
 for i in $(seq 50); do
-    sed "s/gnuplot.pdf/batch$i.pdf/; s/\"data.csv\" using/\"batch$i.csv\" using/" pdf.gp >batch$i.gp
+    sed "s/gnuplot.pdf/batch$i.pdf/; s/\"data.csv\" using/\"batch$i.csv\" using/" pdf.gp >"batch$i.gp"
 done
 
 # Each side's run; arguments in front of the command (GNU time) go before it.

@@ -7,7 +7,7 @@
 # print. One line a check, "check NAME: ok" or "check NAME: FAILED" with what went wrong under
 # it, and a closing "package: N passed, M failed"; the status is 1 when a check failed.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 out=${1:-build-package}
 passed=0
 failed=0
@@ -105,8 +105,10 @@ symbols_for_both() {
   for f in usr/bin/qeltprint "usr/lib/$triplet/qeltprint/qeltprint-window.so"; do
     local id
     id=$(readelf -n "$root/$f" | awk '/Build ID/ { print $3 }')
-    [ -n "$id" ] && [ -f "$dbg/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" ] ||
-      { echo "no debugging symbols for /$f (build id '$id')"; return 1; }
+    if [ -z "$id" ] || [ ! -f "$dbg/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" ]; then
+      echo "no debugging symbols for /$f (build id '$id')"
+      return 1
+    fi
     readelf -S "$root/$f" | grep -q '\.debug_info' && { echo "/$f is not stripped"; return 1; }
   done
   return 0

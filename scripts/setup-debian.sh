@@ -25,6 +25,7 @@ test=(
   xvfb xauth poppler-utils xdotool x11-utils x11-xserver-utils imagemagick openbox
   locales-all
   lintian appstream desktop-file-utils dpkg-dev file man-db
+  shellcheck
 )
 bench=(hyperfine gnuplot-nox time strace)
 

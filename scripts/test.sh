@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: MIT
 # The whole test suite from a fresh clone: installs what it needs, builds into build/ and runs
 # every test there, then again under AddressSanitizer and UndefinedBehaviorSanitizer in
-# build-asan/, then the fuzzers' short runs, the licence and layer checks of the sources, and the
-# Debian package built into build-package/ with its checks. Every part runs whatever the parts
-# before it gave, and the closing line counts them all.
+# build-asan/, then the fuzzers' short runs, the licence and layer checks of the sources, the
+# scripts under shellcheck, and the Debian package built into build-package/ with its checks.
+# Every part runs whatever the parts before it gave, and the closing line counts them all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh --test
@@ -68,8 +68,19 @@ if [ -x fuzz/run-smoke.sh ] && [ "${QELT_SKIP_FUZZ:-0}" != 1 ]; then
   part fuzz fuzz/run-smoke.sh
 fi
 
+# Every shell script of the tree, the CI's entry and the bash completion among them.
+shell_scripts() {
+  find scripts bench fuzz packaging -type f \( -name '*.sh' -o -name '*.bash' \) | sort
+  echo .ci/run
+}
+run_shellcheck() {
+  local files
+  mapfile -t files < <(shell_scripts)
+  shellcheck "${files[@]}"
+}
 check "licence lines" scripts/check-licence.sh
 check "layer includes" scripts/check-layers.sh
+check "shell scripts (shellcheck)" run_shellcheck
 if [ "${QELT_SKIP_PACKAGE:-0}" != 1 ]; then
   part package env QELT_JOBS="$jobs" scripts/check-package.sh build-package
   # A check script that stopped halfway has not passed what it did not reach.

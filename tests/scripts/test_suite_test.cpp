@@ -18,16 +18,21 @@ const char kCtest[] =
     "#!/bin/sh\nprintf '%s\\n' \"$FAKE_CTEST_LINE\"\nexit \"${FAKE_CTEST_STATUS:-0}\"\n";
 
 // scripts/test.sh copied into a tree of its own, with the machine's set-up, the source checks,
-// cmake and ctest stood in for, so that only its own counting runs.
+// cmake, ctest and shellcheck stood in for, so that only its own counting runs.
 void MakeTree(const TempFolder& folder) {
-    for (const char* dir : {"tree", "tree/scripts", "bin"}) ::mkdir(folder.File(dir).c_str(), 0755);
+    for (const char* dir :
+         {"tree", "tree/scripts", "tree/bench", "tree/fuzz", "tree/packaging", "tree/.ci", "bin"})
+        ::mkdir(folder.File(dir).c_str(), 0755);
     WriteBytes(folder.File("tree/scripts/test.sh"), ReadBytes(QELT_SCRIPTS "/test.sh"));
     for (const char* name : {"setup-debian.sh", "check-licence.sh", "check-layers.sh"})
         WriteBytes(folder.File(std::string("tree/scripts/") + name), kStub);
     WriteBytes(folder.File("bin/cmake"), kCmake);
     WriteBytes(folder.File("bin/ctest"), kCtest);
-    for (const char* name : {"tree/scripts/setup-debian.sh", "tree/scripts/check-licence.sh",
-                             "tree/scripts/check-layers.sh", "bin/cmake", "bin/ctest"})
+    WriteBytes(folder.File("bin/shellcheck"), kStub);
+    WriteBytes(folder.File("tree/.ci/run"), kStub);
+    for (const char* name :
+         {"tree/scripts/setup-debian.sh", "tree/scripts/check-licence.sh",
+          "tree/scripts/check-layers.sh", "bin/cmake", "bin/ctest", "bin/shellcheck"})
         ::chmod(folder.File(name).c_str(), 0755);
 }
 
@@ -47,17 +52,20 @@ TEST(TestSuite, AlwaysClosesWithTheCountOfEveryPart) {
          "100% tests passed, 0 tests failed out of 3\n"
          "check licence lines: ok\n"
          "check layer includes: ok\n"
-         "all: 5 passed, 0 failed\n"},
+         "check shell scripts (shellcheck): ok\n"
+         "all: 6 passed, 0 failed\n"},
         {"a unit test fails", "0", "67% tests passed, 1 tests failed out of 3", "8", 1,
          "67% tests passed, 1 tests failed out of 3\n"
          "check licence lines: ok\n"
          "check layer includes: ok\n"
-         "all: 4 passed, 1 failed\n"},
+         "check shell scripts (shellcheck): ok\n"
+         "all: 5 passed, 1 failed\n"},
         {"the build fails", "1", "never run", "0", 1,
          "check build: FAILED\n"
          "check licence lines: ok\n"
          "check layer includes: ok\n"
-         "all: 2 passed, 1 failed\n"},
+         "check shell scripts (shellcheck): ok\n"
+         "all: 3 passed, 1 failed\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
