@@ -40,11 +40,14 @@ if [ "${QELT_SETUP_BENCH:-0}" = 1 ]; then
   packages+=("${bench[@]}")
 fi
 
+# A package counts as there once it is unpacked and configured: also while its triggers wait
+# for another apt run that is going on (triggers-pending, triggers-awaited).
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
+  case "$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null)" in
+    installed | triggers-pending | triggers-awaited) ;;
+    *) missing+=("$p") ;;
+  esac
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
@@ -54,5 +57,23 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing: ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another apt run may hold the locks: wait for them (ten minutes at most) rather than fail.
+# apt-get install waits for dpkg's lock itself; the lists' lock of an update is tried again.
+lock_wait=(-o DPkg::Lock::Timeout=600)
+update_lists() {
+  local log
+  log=$(mktemp)
+  for _ in $(seq 60); do
+    if "${sudo[@]}" apt-get "${lock_wait[@]}" update -qq 2>"$log"; then
+      rm -f "$log"
+      return 0
+    fi
+    grep -q 'Could not get lock' "$log" || break
+    sleep 10
+  done
+  cat "$log" >&2
+  rm -f "$log"
+  return 1
+}
+update_lists
+"${sudo[@]}" apt-get "${lock_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}"
