@@ -2,10 +2,13 @@
 # SPDX-License-Identifier: MIT
 # Builds the Debian package (scripts/build-package.sh, into build-package/ or the folder given)
 # and checks it as a distribution would: lintian, the metainfo, the desktop entry, the manual
-# page, the Depends line, the files and their places, the debugging symbols, and runs of the
-# packaged program unpacked into a temporary root (not installed): version, export, window and
-# print. One line a check, "check NAME: ok" or "check NAME: FAILED" with what went wrong under
-# it, and a closing "package: N passed, M failed"; the status is 1 when a check failed.
+# page, the Depends line, the files, their places and modes, the debugging symbols, and runs of
+# the packaged program unpacked into a temporary root (not installed): version, export, window
+# and print, also as a user who is not the one who unpacked it. The package is built under a
+# umask of 077, which must change nothing in it, and then again under 022 to compare: two builds
+# are byte for byte the same. One line a check, "check NAME: ok" or "check NAME: FAILED" with
+# what went wrong under it, and a closing "package: N passed, M failed"; the status is 1 when a
+# check failed.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 out=${1:-build-package}
@@ -13,6 +16,8 @@ passed=0
 failed=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Open to every user, for the runs of the packaged program as another user below.
+chmod 0755 "$work"
 
 # check NAME COMMAND...: runs COMMAND with its output kept, and shows that output on a failure.
 check() {
@@ -28,7 +33,8 @@ check() {
   fi
 }
 
-if ! deb=$(scripts/build-package.sh "$out" 2>"$work/build.log" | tail -n 1) || [ ! -f "$deb" ]; then
+if ! deb=$( (umask 077 && scripts/build-package.sh "$out") 2>"$work/build.log" | tail -n 1) ||
+  [ ! -f "$deb" ]; then
   echo "check package build: FAILED"
   sed 's/^/    /' "$work/build.log"
   echo "package: $passed passed, 1 failed"
@@ -58,9 +64,10 @@ check "desktop entry" desktop-file-validate "$root/usr/share/applications/$appid
 desktop_keeps() {
   local f="$root/usr/share/applications/$appid.desktop"
   grep -qx 'MimeType=text/csv;' "$f" && grep -qx 'Name\[ja\]=QELT 印刷' "$f" &&
-    grep -qx "Icon=$appid" "$f" && grep -qx 'Exec=qeltprint %f' "$f"
+    grep -qx "Icon=$appid" "$f" && grep -qx 'Exec=qeltprint %f' "$f" &&
+    grep -qx 'Actions=print;' "$f" && grep -qx 'Exec=qeltprint --print %f' "$f"
 }
-check "desktop entry: text/csv, Japanese name, icon" desktop_keeps
+check "desktop entry: text/csv, Japanese name, icon, print action" desktop_keeps
 
 man_clean() {
   local warnings
@@ -79,6 +86,11 @@ depends_line() {
            fonts-ipafont-gothic qt6-translations-l10n; do
     grep -Eq "(^|, )$p( |,|$)" <<<"$depends" || { echo "no $p"; return 1; }
   done
+  # It holds only platform plugins the program never uses, and pulls Qt Network in.
+  if grep -q qt6-qpa-plugins <<<"$depends"; then
+    echo "qt6-qpa-plugins is not needed"
+    return 1
+  fi
 }
 check "Depends line" depends_line
 
@@ -100,6 +112,18 @@ files_in_place() {
   return $missing
 }
 check "files in their places" files_in_place
+
+# Folders 0755, the program 0755, every other file 0644, all root's, whatever the builder's umask.
+modes_set() {
+  local wrong
+  wrong=$(dpkg-deb -c "$1" | awk -v program="$2" '
+    { mode = $1; owner = $2; name = $6 }
+    owner != "root/root" || (mode ~ /^d/ && mode != "drwxr-xr-x") ||
+      (mode ~ /^-/ && mode != (name == program ? "-rwxr-xr-x" : "-rw-r--r--")) { print }')
+  [ -z "$wrong" ] || { echo "$wrong"; return 1; }
+}
+check "modes and owners (package)" modes_set "$deb" ./usr/bin/qeltprint
+check "modes and owners (debugging symbols)" modes_set "$ddeb" ''
 
 symbols_for_both() {
   for f in usr/bin/qeltprint "usr/lib/$triplet/qeltprint/qeltprint-window.so"; do
@@ -145,11 +169,43 @@ packaged_print() {
   [ "$status" -eq 3 ] && grep -q 'the page could not be printed' <<<"$err"
 }
 check "packaged program: print" packaged_print
+
+# As a user who neither built nor unpacked it, as every user of an installed package runs it.
+if [ "$(id -u)" -eq 0 ]; then
+  other="$work/other"
+  mkdir -p "$other/home"
+  chown -R nobody: "$other"
+  as_other() {
+    setpriv --reuid=nobody --regid=nogroup --clear-groups \
+      env -u DISPLAY -u WAYLAND_DISPLAY HOME="$other/home" XDG_CONFIG_HOME= "$@"
+  }
+  other_export() {
+    as_other "$root/usr/bin/qeltprint" --export "$other/page.pdf" "$example" &&
+      pdftotext "$other/page.pdf" - | grep -q 'QELT Data Print'
+  }
+  check "packaged program as another user: export" other_export
+  other_window() {
+    as_other QT_QPA_PLATFORM=offscreen QELT_EXIT_AFTER_FIRST_PAINT=1 timeout 60 \
+      "$root/usr/bin/qeltprint" "$example"
+  }
+  check "packaged program as another user: window" other_window
+else
+  echo "note: the runs as another user need root; the modes above stand for them"
+fi
 completion_loads() {
   bash -c "source '$root/usr/share/bash-completion/completions/qeltprint' &&
            complete -p qeltprint | grep -q _qeltprint"
 }
 check "bash completion" completion_loads
+
+# A second build, under the usual umask, into the same folder: the same bytes.
+same_again() {
+  mkdir -p "$work/first"
+  cp "$deb" "$ddeb" "$work/first/"
+  (umask 022 && scripts/build-package.sh "$out") >/dev/null || return 1
+  cmp "$work/first/$(basename "$deb")" "$deb" && cmp "$work/first/$(basename "$ddeb")" "$ddeb"
+}
+check "two builds (umask 077 and 022) byte for byte the same" same_again
 
 echo "package: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
