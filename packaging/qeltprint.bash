@@ -10,7 +10,7 @@ _qeltprint() {
     # word before the "=".
     if [[ $cur == = ]]; then
         cur=
-    elif [[ $prev == = && COMP_CWORD -ge 2 ]]; then
+    elif [[ $prev == = && $COMP_CWORD -ge 2 ]]; then
         prev=${COMP_WORDS[COMP_CWORD-2]}
     fi
     local i
