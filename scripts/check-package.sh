@@ -144,6 +144,7 @@ home="$work/home"
 mkdir -p "$home"
 run() { env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" XDG_CONFIG_HOME= "$@"; }
 example="$root/usr/share/doc/qeltprint/examples/qelt_data.csv"
+# The first line names the version; the copyright and licence lines follow it.
 check "packaged program: version" bash -c \
   "[ \"\$(\"$root/usr/bin/qeltprint\" --version | head -n 1)\" = 'QeltPrint $(dpkg-deb -f "$deb" Version)' ]"
 packaged_export() {
