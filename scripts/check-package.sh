@@ -60,6 +60,15 @@ check "lintian (debugging symbols)" lintian_clean "$ddeb"
 
 check "appstream metainfo" appstreamcli validate --no-net \
   "$root/usr/share/metainfo/$appid.metainfo.xml"
+# The metainfo's screenshot is the README's picture of the window, at its size.
+screenshot_is_the_window() {
+  local picture=packaging/screenshots/main-window.png size
+  size=$(identify -format 'width="%w" height="%h"' "$picture") || return 1
+  grep -q "<image type=\"source\" $size>https://.*/$picture</image>" \
+    "$root/usr/share/metainfo/$appid.metainfo.xml" ||
+    { echo "the metainfo's screenshot is not $picture ($size)"; return 1; }
+}
+check "metainfo screenshot: the window's picture" screenshot_is_the_window
 check "desktop entry" desktop-file-validate "$root/usr/share/applications/$appid.desktop"
 desktop_keeps() {
   local f="$root/usr/share/applications/$appid.desktop"
