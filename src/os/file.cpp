@@ -27,8 +27,18 @@ FaultState g_faults;
 int OpenForRead(const std::string& path) {
     if (FileFaulted(FileOp::Open))
         return -1;
+    // A read follows links as a write does: in a sticky, world-writable folder (/tmp, a shared
+    // drop folder) another user's link is refused, or anyone could have the user's own private
+    // files drawn into a picture by planting a link at a name the user reads. The file at the
+    // end of the chain is opened by its resolved name, and a link put there since is not
+    // followed.
+    std::string target;
+    if (const int refused = ResolveWriteTarget(path, target)) {
+        errno = refused;
+        return -1;
+    }
     // O_NONBLOCK: opening a pipe with no writer must not wait.
-    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    return ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
 }
 
 }  // namespace
