@@ -1,23 +1,32 @@
 // SPDX-License-Identifier: MIT
 #include "app/measurement_watch.h"
 
+#include <errno.h>
+
 #include <cstdlib>
 #include <utility>
 
 #include "document/qelt_print_doc.h"
 #include "document/text_file.h"
+#include "os/file.h"
 
-bool ReadMeasurementLines(const std::string& path, std::vector<std::string>& lines) {
+bool ReadMeasurementLines(const std::string& path, std::vector<std::string>& lines,
+                          std::string* why) {
     lines.clear();
     CTextFile file;
     // The same bounded read as the import's: the data lines, the date line and the comments.
-    if (!file.Open(path, CTextFile::modeRead, CQeltPrintDoc::kLineSlots))
+    if (!file.Open(path, CTextFile::modeRead, CQeltPrintDoc::kLineSlots)) {
+        if (why)
+            *why = "cannot be read: " + FileErrorText(file.GetError() ? file.GetError() : EIO);
         return false;
+    }
     std::string line;
     for (int i = 0; i < CQeltPrintDoc::kPointCount; ++i) {
         // The import's own rule: a missing or empty line, or one beginning with a 0 byte.
         if (file.ReadLine(line) <= 0 || line.empty()) {
             lines.clear();
+            if (why)
+                *why = "data line " + std::to_string(i + 1) + " is missing or empty";
             return false;
         }
         lines.push_back(line);
@@ -65,8 +74,11 @@ int MeasurementWatch::TimeoutMs(std::int64_t now) const {
 
 void MeasurementWatch::Step(std::int64_t now) {
     if (!m_source.Polling()) {
-        if (m_source.TakeEvents())
+        if (m_source.TakeEvents()) {
             Changed(now);
+            if (m_source.WriterDone())
+                CheckAtOnce();
+        }
         // The folder went: from here on the file is polled, starting from what it is now.
         if (m_source.Polling())
             m_nextPoll = now + m_pollMs;
@@ -92,6 +104,7 @@ void MeasurementWatch::Step(std::int64_t now) {
 }
 
 void MeasurementWatch::Changed(std::int64_t now) {
+    m_refusal.clear();
     // A measurement that waited to be taken is outdated by the change; the settled file counts.
     m_ready = false;
     m_settling = true;
@@ -100,11 +113,37 @@ void MeasurementWatch::Changed(std::int64_t now) {
 }
 
 void MeasurementWatch::Check() {
+    if (!m_stamp.exists)
+        return;
     std::vector<std::string> lines;
-    if (!m_stamp.exists || !ReadMeasurementLines(m_path, lines) || lines == m_taken)
+    std::string why;
+    if (!ReadMeasurementLines(m_path, lines, &why)) {
+        m_refusal = why;
+        return;
+    }
+    if (lines == m_taken)
         return;
     m_readyLines = std::move(lines);
     m_ready = true;
+}
+
+void MeasurementWatch::CheckAtOnce() {
+    std::vector<std::string> lines;
+    // Not complete yet (a writer that writes in pieces, closing between them): the settling
+    // decides, as for any other change.
+    if (!m_stamp.exists || !ReadMeasurementLines(m_path, lines))
+        return;
+    m_settling = false;
+    if (lines == m_taken)
+        return;
+    m_readyLines = std::move(lines);
+    m_ready = true;
+}
+
+std::string MeasurementWatch::TakeRefusal() {
+    std::string why;
+    why.swap(m_refusal);
+    return why;
 }
 
 void MeasurementWatch::Taken(const std::vector<std::string>& lines) {

@@ -12,11 +12,14 @@
 // readable or TimeoutMs() has passed, then calls Step; when Ready() it imports the file and says
 // what came of it with Taken or NotTaken.
 //
-// A change counts once the file has kept its stamp (size, modification time, which file) for
-// the settling time, and only when its 251 data lines are all there, as an import wants them: a
-// file caught half written is passed over, and the next change tries again. A measurement with
-// the same 251 lines as the last one taken is no new one. The file is read only as far as an
-// import reads, and only once it has settled.
+// A change counts once the file has kept its stamp (size, times, which file) for the settling
+// time, and only when its 251 data lines are all there, as an import wants them: a file caught
+// half written is passed over, and the next change tries again. Where the folder's events say
+// that a writer closed the file or renamed it into place, the file is read at once and, when it
+// holds a complete measurement, taken without the settling wait; the poll, and a writer that
+// keeps the file open, still wait for it. A measurement with the same 251 lines as the last one
+// taken is no new one. The file is read only as far as an import reads, and only once a writer
+// is done with it or it has settled.
 class MeasurementWatch {
 public:
     enum { kSettleMs = 500, kPollMs = 1000, kRetryMs = 250 };
@@ -54,11 +57,18 @@ public:
     // A Ready measurement that the driver cannot take yet (the user is busy) stays ready; the
     // driver looks again after kRetryMs.
 
+    // Why the file, settled, holds no measurement an import would take ("data line 121 is
+    // missing or empty"), once for each such settled state; empty otherwise. The driver says it,
+    // and the watch waits for the next change.
+    std::string TakeRefusal();
+
     const std::string& Path() const { return m_path; }
 
 private:
     void Changed(std::int64_t now);
     void Check();
+    // The writer is done with the file: take it now when it is complete.
+    void CheckAtOnce();
 
     std::string m_path;
     int m_settleMs;
@@ -72,11 +82,13 @@ private:
     bool m_ready = false;
     std::vector<std::string> m_readyLines;
     std::vector<std::string> m_taken;
+    std::string m_refusal;
 };
 
 // The 251 data lines of a complete measurement at path, read as an import reads them; false,
-// with lines empty, when the import would fail.
-bool ReadMeasurementLines(const std::string& path, std::vector<std::string>& lines);
+// with lines empty, when the import would fail, and why in why when it is given.
+bool ReadMeasurementLines(const std::string& path, std::vector<std::string>& lines,
+                          std::string* why = nullptr);
 
 // The file a run without FILE takes new data from, as the settings name it (read, never
 // written).

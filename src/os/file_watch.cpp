@@ -21,6 +21,8 @@ bool g_failInotify = false;
 // write counts and the settling decides when the file is done.
 const std::uint32_t kFileEvents =
     IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
+// A writer done with the file: it closed it after writing, or renamed it into place.
+const std::uint32_t kWriterDone = IN_CLOSE_WRITE | IN_MOVED_TO;
 // The folder itself removed, moved or unmounted: its watch is gone.
 const std::uint32_t kFolderGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED;
 
@@ -41,6 +43,7 @@ FileStamp StampOf(const std::string& path) {
     stamp.inode = st.st_ino;
     stamp.size = st.st_size;
     stamp.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.ctimeNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     return stamp;
 }
 
@@ -131,6 +134,7 @@ bool FileChangeSource::TakeEvents() {
     if (m_fd < 0)
         return false;
     bool concerned = false;
+    m_writerDone = false;
     alignas(struct inotify_event) char buffer[4096];
     for (;;) {
         const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
@@ -145,8 +149,10 @@ bool FileChangeSource::TakeEvents() {
             const bool target = event->wd == m_targetWatch;
             if (event->mask & IN_Q_OVERFLOW) {
                 concerned = true;
+                m_writerDone = false;
             } else if ((event->mask & kFolderGone) && own) {
                 concerned = true;
+                m_writerDone = false;
                 StartPolling();
                 return concerned;
             } else if (event->mask & kFolderGone) {
@@ -154,10 +160,15 @@ bool FileChangeSource::TakeEvents() {
                 if (target) {
                     m_targetWatch = -1;
                     concerned = true;
+                    m_writerDone = false;
                 }
             } else if (event->len > 0 && ((own && m_name == event->name) ||
                                           (target && m_targetName == event->name))) {
                 concerned = true;
+                if (event->mask & kWriterDone)
+                    m_writerDone = true;
+                else if (!(event->mask & IN_ATTRIB))
+                    m_writerDone = false;
             }
         }
     }

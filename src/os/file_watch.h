@@ -6,17 +6,21 @@
 #include <cstdint>
 #include <string>
 
-// What a look at a file finds: whether it is there, which file it is, its size and when it was
-// last written. Two equal stamps mean the file has not changed between the looks.
+// What a look at a file finds: whether it is there, which file it is, its size, when it was
+// last written and when it last changed in any way. Two equal stamps mean the file has not
+// changed between the looks. The change time counts because no writer can set it: a rewrite of
+// the same size that keeps the modification time (`cp -p`, `rsync -t`, a clock of whole
+// seconds) still moves it.
 struct FileStamp {
     bool exists = false;
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
     std::int64_t mtimeNs = 0;
+    std::int64_t ctimeNs = 0;
     bool operator==(const FileStamp& o) const {
         return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
-               mtimeNs == o.mtimeNs;
+               mtimeNs == o.mtimeNs && ctimeNs == o.ctimeNs;
     }
     bool operator!=(const FileStamp& o) const { return !(*this == o); }
 };
@@ -56,6 +60,10 @@ public:
     // the file: it names it, the queue overflowed, or the folder itself went (the source then
     // polls from here on).
     bool TakeEvents();
+    // After TakeEvents: the last of its events that concern the file says that a writer is done
+    // with it (closed it after writing, or renamed it into place), so the file need not be left
+    // to settle. A change of attributes alone (a touch) leaves the answer as it was.
+    bool WriterDone() const { return m_writerDone; }
 
 private:
     void StartPolling();
@@ -68,6 +76,7 @@ private:
     std::string m_name;
     int m_targetWatch = -1;  // the target's folder, when a link leads out of the path's own
     std::string m_targetName;
+    bool m_writerDone = false;
 };
 
 // Test seam: the next Open polls, as where inotify cannot be had.

@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "document/doc_fixture.h"
 #include "os/file_watch.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -34,9 +36,12 @@ public:
     std::string Path() const { return m_dir.File("qelt.csv"); }
 
     // Each write gets a modification time of its own, a second after the last: the writes of a
-    // unit come seconds apart, and a poll tells them apart by their stamp.
+    // unit come seconds apart, and a poll tells them apart by their stamp. Both times are set,
+    // as `touch` and `cp -p` set them: the folder's event is then a change of attributes, where
+    // the modification time alone would be told as a write.
     void Stamp(const std::string& path) {
-        const struct timespec times[2] = {{0, UTIME_OMIT}, {1700000000 + ++m_writes, 0}};
+        const std::time_t at = 1700000000 + ++m_writes;
+        const struct timespec times[2] = {{at, 0}, {at, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
     }
     void WriteInPlace(const std::string& bytes) {
@@ -109,8 +114,13 @@ TEST_P(MeasurementWatchTest, EachWayOfWritingTheFileGivesOneNewMeasurement) {
         RunUntil(watch, m_now + 3 * kPoll);
         ASSERT_TRUE(watch.Ready());
         EXPECT_EQ(watch.ReadyLines(), DataLines(251, variant));
-        // Not before the file has been quiet for the settling time.
-        EXPECT_GE(m_now - written, kSettle);
+        if (Polling()) {
+            // Not before the file has been quiet for the settling time.
+            EXPECT_GE(m_now - written, kSettle);
+        } else {
+            // The writer closed the file or renamed it into place: no wait.
+            EXPECT_EQ(m_now, written);
+        }
         watch.Taken(watch.ReadyLines());
         RunUntil(watch, m_now + 3 * kPoll);
         EXPECT_FALSE(watch.Ready()) << "taken once";
@@ -164,11 +174,19 @@ TEST_P(MeasurementWatchTest, AFileStillBeingWrittenIsTakenOnlyOnceQuiet) {
     MeasurementWatch watch(Path());
     watch.Start(m_now);
     watch.SetTaken(DataLines(251, 0));
-    // Complete lines come in pieces, each write within the settling time of the last.
-    WriteInPlace(Measurement(1));
+    // Complete lines come in pieces, each write within the settling time of the last, from a
+    // writer that keeps the file open: nothing says when it is done.
+    const int fd = ::open(Path().c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const auto write = [&](const std::string& bytes) {
+        ASSERT_EQ(::ftruncate(fd, 0), 0);
+        ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+        Stamp(Path());
+    };
+    write(Measurement(1));
     RunUntil(watch, m_now + (Polling() ? kPoll : 0) + kSettle - 100);
     EXPECT_FALSE(watch.Ready());
-    WriteInPlace(Measurement(2));
+    write(Measurement(2));
     const std::int64_t lastWrite = m_now;
     RunUntil(watch, m_now + kSettle - 100);
     EXPECT_FALSE(watch.Ready()) << "the quiet time starts again at each change";
@@ -176,6 +194,7 @@ TEST_P(MeasurementWatchTest, AFileStillBeingWrittenIsTakenOnlyOnceQuiet) {
     ASSERT_TRUE(watch.Ready());
     EXPECT_EQ(watch.ReadyLines(), DataLines(251, 2));
     EXPECT_GE(m_now - lastWrite, kSettle);
+    ::close(fd);
 }
 
 TEST_P(MeasurementWatchTest, AChangeOutdatesAMeasurementThatWaitsToBeTaken) {
@@ -238,6 +257,184 @@ TEST_P(MeasurementWatchTest, AFileBehindALinkIsWatchedWhereItIs) {
     }
 }
 
+TEST_P(MeasurementWatchTest, AWriterThatKeepsTheFileOpenIsSeenOnceTheFileIsQuiet) {
+    WriteInPlace(Measurement(0));
+    MeasurementWatch watch(Path());
+    watch.Start(m_now);
+    watch.SetTaken(DataLines(251, 0));
+    // Truncates and writes, and never closes: no event says that the writer is done.
+    const int fd = ::open(Path().c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    for (int variant : {1, 2}) {
+        SCOPED_TRACE(variant);
+        const std::string bytes = Measurement(variant);
+        ASSERT_EQ(::ftruncate(fd, 0), 0);
+        ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+        Stamp(Path());
+        const std::int64_t written = m_now;
+        RunUntil(watch, m_now + 3 * kPoll);
+        ASSERT_TRUE(watch.Ready());
+        EXPECT_EQ(watch.ReadyLines(), DataLines(251, variant));
+        EXPECT_GE(m_now - written, kSettle);
+        watch.Taken(watch.ReadyLines());
+    }
+    ::close(fd);
+}
+
+TEST_P(MeasurementWatchTest, ALinkPointedAtAnotherFolderIsFollowedThere) {
+    TempFolder first, second;
+    ASSERT_EQ(WriteBytes(first.File("unit.csv"), Measurement(0)), 1);
+    ASSERT_EQ(WriteBytes(second.File("unit.csv"), Measurement(1)), 1);
+    ASSERT_EQ(::symlink(first.File("unit.csv").c_str(), Path().c_str()), 0);
+    MeasurementWatch watch(Path());
+    watch.StartFromWhatIsThere(m_now);
+    // Pointed elsewhere as `ln -sf` does it: a new link renamed over the old one.
+    const std::string temp = m_dir.File(".link.tmp");
+    ASSERT_EQ(::symlink(second.File("unit.csv").c_str(), temp.c_str()), 0);
+    ASSERT_EQ(::rename(temp.c_str(), Path().c_str()), 0);
+    RunUntil(watch, m_now + 3 * kPoll);
+    ASSERT_TRUE(watch.Ready());
+    EXPECT_EQ(watch.ReadyLines(), DataLines(251, 1));
+    watch.Taken(watch.ReadyLines());
+    // The unit writes in the new folder now; the old one no longer counts.
+    const std::string next = second.File("unit.tmp");
+    ASSERT_EQ(WriteBytes(next, Measurement(2)), 1);
+    Stamp(next);
+    ASSERT_EQ(::rename(next.c_str(), second.File("unit.csv").c_str()), 0);
+    RunUntil(watch, m_now + 3 * kPoll);
+    ASSERT_TRUE(watch.Ready());
+    EXPECT_EQ(watch.ReadyLines(), DataLines(251, 2));
+    watch.Taken(watch.ReadyLines());
+    ASSERT_EQ(WriteBytes(first.File("unit.csv"), Measurement(3)), 1);
+    RunUntil(watch, m_now + 3 * kPoll);
+    EXPECT_FALSE(watch.Ready());
+}
+
+// The program runs in a folder of its own; the link's text is relative to the link's folder,
+// and the file it names is still to come.
+TEST_P(MeasurementWatchTest, ARelativeLinkToAFileStillToComeIsFollowedFromAnyFolder) {
+    TempFolder elsewhere, workingFolder;
+    const std::string folderName = elsewhere.Path().substr(0, elsewhere.Path().size() - 1);
+    const std::string relative = "../" + folderName.substr(folderName.rfind('/') + 1) + "/unit.csv";
+    ASSERT_EQ(::symlink(relative.c_str(), Path().c_str()), 0);
+    char here[4096];
+    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(::chdir(workingFolder.Path().c_str()), 0);
+    MeasurementWatch watch(Path());
+    watch.Start(m_now);
+    RunUntil(watch, m_now + 3 * kPoll);
+    EXPECT_FALSE(watch.Ready());
+    const std::string temp = elsewhere.File("unit.tmp");
+    ASSERT_EQ(WriteBytes(temp, Measurement(4)), 1);
+    Stamp(temp);
+    ASSERT_EQ(::rename(temp.c_str(), elsewhere.File("unit.csv").c_str()), 0);
+    RunUntil(watch, m_now + 3 * kPoll);
+    const bool ready = watch.Ready();
+    const std::vector<std::string> lines = watch.ReadyLines();
+    ASSERT_EQ(::chdir(here), 0);
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(lines, DataLines(251, 4));
+}
+
+// The stamp's times may not move: a file system of whole seconds, `cp -p` writing in place and
+// setting the old time again, `rsync -t` renaming a copy of the same size and time into place.
+TEST_P(MeasurementWatchTest, RewritesOfTheSameSizeAndTimeAreSeen) {
+    const std::string base = Measurement(0);
+    // Variant k: the same size, the first line's last digit changed.
+    const auto sameSize = [&base](int k) {
+        std::string bytes = base;
+        char& digit = bytes[bytes.find("\r\n") - 1];
+        digit = static_cast<char>('0' + (digit - '0' + k) % 10);
+        return bytes;
+    };
+    const auto linesOf = [](const std::string& bytes) {
+        std::vector<std::string> lines;
+        for (std::size_t at = 0, end; (end = bytes.find("\r\n", at)) != std::string::npos;
+             at = end + 2)
+            lines.push_back(bytes.substr(at, end - at));
+        return lines;
+    };
+    // Every write gets the same modification time; the change time, which no writer sets,
+    // moves with the next tick of the file system's clock.
+    const struct timespec times[2] = {{1700000000, 0}, {1700000000, 0}};
+    const auto keepTime = [&times](const std::string& path, const FileStamp& before) {
+        for (;;) {
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+            if (StampOf(path).ctimeNs != before.ctimeNs)
+                return;
+            ::usleep(1000);
+        }
+    };
+    ASSERT_EQ(WriteBytes(Path(), base), 1);
+    keepTime(Path(), FileStamp());
+    MeasurementWatch watch(Path());
+    watch.StartFromWhatIsThere(m_now);
+    struct Case {
+        const char* name;
+        bool byRename;
+    };
+    const Case cases[] = {{"in place, as cp -p", false}, {"by rename, as rsync -t", true}};
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = sameSize(++k);
+        const FileStamp before = StampOf(Path());
+        if (c.byRename) {
+            const std::string temp = m_dir.File(".unit.tmp");
+            ASSERT_EQ(WriteBytes(temp, bytes), 1);
+            keepTime(temp, before);
+            ASSERT_EQ(::rename(temp.c_str(), Path().c_str()), 0);
+        } else {
+            ASSERT_EQ(WriteBytes(Path(), bytes), 1);
+            keepTime(Path(), before);
+        }
+        ASSERT_EQ(StampOf(Path()).size, before.size);
+        ASSERT_EQ(StampOf(Path()).mtimeNs, before.mtimeNs);
+        RunUntil(watch, m_now + 3 * kPoll);
+        ASSERT_TRUE(watch.Ready());
+        EXPECT_EQ(watch.ReadyLines(), linesOf(bytes));
+        watch.Taken(watch.ReadyLines());
+    }
+}
+
+TEST_P(MeasurementWatchTest, TheMeasurementThereAtTheStartIsNoNewOneRewrittenOrTouched) {
+    WriteInPlace(Measurement(0));
+    MeasurementWatch watch(Path());
+    watch.StartFromWhatIsThere(m_now);
+    struct Case {
+        const char* name;
+        std::function<void(MeasurementWatchTest&)> change;
+    };
+    const Case cases[] = {
+        {"rewritten in place", [](MeasurementWatchTest& t) { t.WriteInPlace(Measurement(0)); }},
+        {"rewritten by rename", [](MeasurementWatchTest& t) { t.WriteByRename(Measurement(0)); }},
+        {"touched", [](MeasurementWatchTest& t) { t.Stamp(t.Path()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change(*this);
+        RunUntil(watch, m_now + 3 * kPoll);
+        EXPECT_FALSE(watch.Ready());
+    }
+    WriteInPlace(Measurement(1));
+    RunUntil(watch, m_now + 3 * kPoll);
+    ASSERT_TRUE(watch.Ready());
+    EXPECT_EQ(watch.ReadyLines(), DataLines(251, 1));
+}
+
+TEST_P(MeasurementWatchTest, ASettledFileThatDoesNotImportIsRefusedOnceWithTheReason) {
+    WriteInPlace(Measurement(0));
+    MeasurementWatch watch(Path());
+    watch.StartFromWhatIsThere(m_now);
+    WriteInPlace(Measurement(1, 120));
+    RunUntil(watch, m_now + 3 * kPoll);
+    EXPECT_FALSE(watch.Ready());
+    EXPECT_EQ(watch.TakeRefusal(), "data line 121 is missing or empty");
+    EXPECT_EQ(watch.TakeRefusal(), "");
+    RunUntil(watch, m_now + 3 * kPoll);
+    EXPECT_EQ(watch.TakeRefusal(), "") << "once for each settled state";
+}
+
 INSTANTIATE_TEST_SUITE_P(Watch, MeasurementWatchTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& p) {
                              return p.param ? "Polling" : "Inotify";
@@ -263,6 +460,22 @@ TEST(MeasurementWatchFolder, AFolderThatGoesTurnsTheWatchToPolling) {
     }
     ASSERT_TRUE(watch.Ready());
     EXPECT_EQ(watch.ReadyLines(), DataLines(251, 4));
+}
+
+TEST(MeasurementWatchPoll, TheEnvironmentAsksForThePollWithOne) {
+    TempFolder dir;
+    struct Case {
+        const char* value;
+        bool polling;
+    };
+    const Case cases[] = {{nullptr, false}, {"", false}, {"0", false}, {"1", true}, {"yes", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(unset)");
+        const ScopedEnv poll("QELT_WATCH_POLL", c.value);
+        FileChangeSource source;
+        source.Open(dir.File("qelt.csv"));
+        EXPECT_EQ(source.Polling(), c.polling);
+    }
 }
 
 TEST(MeasurementWatchSettle, TheEnvironmentMayShortenTheSettlingTime) {
