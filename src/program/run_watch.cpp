@@ -9,7 +9,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/measurement_watch.h"
@@ -18,6 +20,7 @@
 #include "os/clock.h"
 #include "os/export_formats.h"
 #include "os/file.h"
+#include "os/report_line.h"
 #include "os/stop_signals.h"
 #include "program/headless_qt.h"
 #include "program/program.h"
@@ -64,6 +67,41 @@ std::string WriteNewPicture(const std::string& folder, const LocalTime& t,
     return std::string();
 }
 
+// A picture of a measurement, named by the moment of its import, still to be written. It is
+// drawn once; the bytes are kept until a write succeeds. A folder that went since is made again
+// (one level, as at the start) before each try.
+class PictureOutput : public WatchOutput {
+public:
+    PictureOutput(const std::string& folder, const LocalTime& importedAt,
+                  const std::string& extension, QByteArray bytes)
+        : m_folder(folder),
+          m_importedAt(importedAt),
+          m_extension(extension),
+          m_bytes(std::move(bytes)) {}
+
+    int Put(std::string& why) override {
+        int error = 0;
+        std::string path;
+        if (!IsFolder(m_folder) && ::mkdir(m_folder.c_str(), 0777) != 0 && errno != EEXIST)
+            error = errno;
+        else
+            path = WriteNewPicture(m_folder, m_importedAt, m_extension, m_bytes, error);
+        if (path.empty()) {
+            why = PrintableName(PictureName(m_folder, m_importedAt, 1, m_extension)) +
+                  ": cannot be written: " + FileErrorText(error ? error : EIO);
+            return 0;
+        }
+        WriteReportLine(PrintableName(path));
+        return 1;
+    }
+
+private:
+    std::string m_folder;
+    LocalTime m_importedAt;
+    std::string m_extension;
+    QByteArray m_bytes;
+};
+
 const char* SignalName(int signo) {
     switch (signo) {
         case SIGTERM:
@@ -106,46 +144,47 @@ int RunWatchExport(const ProgramOptions& options) {
 
     // Before Qt makes any thread of its own, so that none of them takes the signals.
     StopSignals stop;
+    IgnoreBrokenPipe();
     const HeadlessGuiApplication app;
 
     const std::string watched = ConfiguredNewDataPath();
     MeasurementWatch watch(watched, WatchSettleMs());
     watch.StartFromWhatIsThere(MonotonicMs());
-    std::fprintf(
-        stderr, "qeltprint: watching %s%s; pictures go to %s\n", PrintableName(watched).c_str(),
-        watch.Polling() ? " (looked at once a second)" : "", PrintableName(folder).c_str());
+    std::fprintf(stderr, "qeltprint: watching %s%s; pictures go to %s; Ctrl+C or SIGTERM ends it\n",
+                 PrintableName(watched).c_str(),
+                 watch.Polling() ? " (looked at once a second)" : "",
+                 PrintableName(folder).c_str());
 
-    int written = 0;
-    RunWatchLoop(watch, stop.Fd(), [&](std::vector<std::string>& taken) {
-        CQeltPrintDoc doc;
-        doc.m_saveSettingsOnClose = 0;
-        CQeltPrintView view;
-        view.SetDocument(&doc);
-        const LocalTime importedAt = GetLocalTime();
-        doc.OnNewDocument();
-        if (!doc.IsDataValid())
-            return false;
-        for (int i = 0; i < CQeltPrintDoc::kPointCount; ++i) taken.push_back(doc.GetLine(i));
-        view.OnInitialUpdate();
-        QByteArray bytes;
-        if (!RenderPicture(view, format, printingLayout, bytes)) {
-            std::fprintf(stderr, "qeltprint: the picture could not be made\n");
+    WatchOutputs outputs;
+    RunWatchLoop(
+        watch, stop.Fd(),
+        [&](std::vector<std::string>& taken, std::unique_ptr<WatchOutput>& output) {
+            CQeltPrintDoc doc;
+            doc.m_saveSettingsOnClose = 0;
+            CQeltPrintView view;
+            view.SetDocument(&doc);
+            const LocalTime importedAt = GetLocalTime();
+            doc.OnNewDocument();
+            if (!doc.IsDataValid())
+                return false;
+            for (int i = 0; i < CQeltPrintDoc::kPointCount; ++i) taken.push_back(doc.GetLine(i));
+            view.OnInitialUpdate();
+            QByteArray bytes;
+            if (!RenderPicture(view, format, printingLayout, bytes)) {
+                std::fprintf(stderr, "qeltprint: the picture could not be made\n");
+                return true;
+            }
+            output =
+                std::make_unique<PictureOutput>(folder, importedAt, extension, std::move(bytes));
             return true;
-        }
-        int error = 0;
-        const std::string path = WriteNewPicture(folder, importedAt, extension, bytes, error);
-        if (path.empty()) {
-            std::fprintf(stderr, "qeltprint: %s: cannot be written: %s\n",
-                         PrintableName(PictureName(folder, importedAt, 1, extension)).c_str(),
-                         std::strerror(error));
-            return true;
-        }
-        ++written;
-        std::printf("%s\n", PrintableName(path).c_str());
-        std::fflush(stdout);
-        return true;
-    });
-    std::fprintf(stderr, "qeltprint: ended by %s; %d picture%s written\n",
+        },
+        outputs);
+    const int written = outputs.Done();
+    const std::size_t unwritten = outputs.Waiting();
+    std::fprintf(stderr, "qeltprint: ended by %s; %d picture%s written",
                  SignalName(stop.Received()), written, written == 1 ? "" : "s");
-    return 0;
+    if (unwritten)
+        std::fprintf(stderr, ", %zu never written", unwritten);
+    std::fprintf(stderr, "\n");
+    return unwritten ? kNotWritten : 0;
 }

@@ -2,8 +2,11 @@
 // The watching runs of the real program: a folder written by the test as the measurement unit
 // writes it, the pictures the program makes of it, the window that shows it, and the signals
 // that end a run. Waits have generous limits and only end early; nothing here times the program.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -209,7 +212,7 @@ TEST_F(WatchRun, APictureNeverReplacesAFile) {
     EXPECT_NE(out[0], out[1]);
 }
 
-TEST_F(WatchRun, EachEndingSignalEndsTheRunWithStatusZero) {
+TEST_F(WatchRun, EachEndingSignalEndsTheRunOnceTheMeasurementUnderWayIsDone) {
     struct Case {
         int signo;
         const char* name;
@@ -222,7 +225,10 @@ TEST_F(WatchRun, EachEndingSignalEndsTheRunWithStatusZero) {
             std::vector<std::string> args = {"--watch", run};
             if (std::string(run) == "--export")
                 args.push_back(Pictures());
-            ASSERT_TRUE(Start(args, {"QELT_WATCH_SETTLE_MS=50"}));
+            // No printer: the print fails, and waits to be tried again when the run ends.
+            const bool print = std::string(run) == "--print";
+            ASSERT_TRUE(Start(
+                args, {"QELT_WATCH_SETTLE_MS=50", "CUPS_SERVER=" + dir.File("no-cups.sock")}));
             ASSERT_TRUE(Watching()) << Err();
             // One measurement taken, whatever the printer made of it: a line says so.
             WriteInPlace(Measurement(++variant));
@@ -234,8 +240,11 @@ TEST_F(WatchRun, EachEndingSignalEndsTheRunWithStatusZero) {
                 kLimit))
                 << Err();
             const int status = Stop(c.signo);
-            EXPECT_TRUE(IsExited(status, 0)) << status << "\n" << Err();
-            EXPECT_NE(Err().find("ended"), std::string::npos) << Err();
+            EXPECT_TRUE(IsExited(status, print ? 3 : 0)) << status << "\n" << Err();
+            EXPECT_NE(Err().find(print ? "ended; 0 measurements printed, 1 never printed"
+                                       : "1 picture written\n"),
+                      std::string::npos)
+                << Err();
             RunProgram({"rm", "-rf", Pictures(), dir.File("out.txt"), dir.File("err.txt")},
                        EnvironmentWith({}), kLimit);
         }
@@ -247,6 +256,7 @@ TEST_F(WatchRun, WhereTheFolderCannotBeWatchedItIsLookedAtOnceASecond) {
                       {"QELT_WATCH_POLL=1", "QELT_WATCH_SETTLE_MS=50"}));
     ASSERT_TRUE(Watching()) << Err();
     EXPECT_NE(Err().find("(looked at once a second)"), std::string::npos) << Err();
+    EXPECT_NE(Err().find("; Ctrl+C or SIGTERM ends it\n"), std::string::npos) << Err();
     WriteByRename(Measurement(1));
     ASSERT_TRUE(OutLines(1)) << Err();
     ::unlink(Data().c_str());
@@ -288,6 +298,194 @@ TEST_F(WatchRun, WhatCannotBeWatchedIsRefusedAtOnce) {
     }
     struct stat st;
     EXPECT_NE(::stat(Pictures().c_str(), &st), 0) << "a refused run made its folder";
+}
+
+// Where a picture's name puts it among the others: the second of its import, then its number
+// in that second (none is 1).
+std::pair<std::time_t, int> PlaceInTime(const std::string& path) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    int n = 1;
+    std::sscanf(name.c_str(), "%*4d-%*2d-%*2d-%*6d-%d", &n);
+    return {TimeOfName(name), n};
+}
+
+bool Says(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// How often part stands in text.
+int TimesIn(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size())
+        ++n;
+    return n;
+}
+
+// A picture that cannot be written keeps its measurement: it waits, in order with those that
+// come after it, and is written once it can be. A run stopped while some wait says how many
+// were never written and ends with the status of an output that cannot be written.
+TEST_F(WatchRun, APictureThatCannotBeWrittenWaitsAndIsWrittenOnceItCanBe) {
+    const std::string out = dir.File("out/");
+    const std::string pictures = out + "pics/";
+    ASSERT_EQ(::mkdir(out.c_str(), 0755), 0);
+    const auto limitFileSize = [this](rlim_t bytes) {
+        const struct rlimit limit = {bytes, RLIM_INFINITY};
+        return ::prlimit(program.Pid(), RLIMIT_FSIZE, &limit, nullptr) == 0;
+    };
+    struct Case {
+        const char* name;
+        std::function<bool()> fault;  // put in once the run watches
+        const char* says;             // the reason on stderr, or null when nothing waits
+        std::function<bool()> mend;
+    };
+    const Case cases[] = {
+        // The limit leaves room for the run's few lines on stderr, not for a picture.
+        {"a file-size limit (a full disk)", [&] { return limitFileSize(8192); },
+         "cannot be written: File too large", [&] { return limitFileSize(RLIM_INFINITY); }},
+        {"the folder removed", [&] { return ::rmdir(pictures.c_str()) == 0; }, nullptr,
+         [] { return true; }},
+        {"the folder's folder removed",
+         [&] { return ::rmdir(pictures.c_str()) == 0 && ::rmdir(out.c_str()) == 0; },
+         "cannot be written: No such file or directory",
+         [&] { return ::mkdir(out.c_str(), 0755) == 0; }},
+    };
+    int variant = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Start({"--watch", "--export", pictures}, {"QELT_WATCH_SETTLE_MS=50"}));
+        ASSERT_TRUE(Watching()) << Err();
+        ASSERT_TRUE(c.fault());
+        WriteInPlace(Measurement(++variant));
+        if (c.says) {
+            ASSERT_TRUE(PollFor([&] { return Says(Err(), "1 measurement waits"); }, kLimit))
+                << Err();
+            EXPECT_TRUE(Says(Err(), c.says)) << Err();
+            // A second one waits behind the first.
+            WriteByRename(Measurement(++variant));
+            ASSERT_TRUE(PollFor([&] { return Says(Err(), "2 measurements wait"); }, kLimit))
+                << Err();
+            EXPECT_TRUE(Out().empty());
+            ASSERT_TRUE(c.mend());
+        }
+        const std::size_t expected = c.says ? 2 : 1;
+        ASSERT_TRUE(OutLines(expected)) << Err();
+        EXPECT_TRUE(IsExited(Stop(SIGTERM), 0)) << Err();
+        const std::vector<std::string> names = Out();
+        ASSERT_EQ(names.size(), expected) << Err();
+        EXPECT_TRUE(Says(Err(), std::to_string(expected) + " picture")) << Err();
+        EXPECT_FALSE(Says(Err(), "never written")) << Err();
+        for (const std::string& name : names) {
+            EXPECT_EQ(ReadBytes(name).substr(0, 4), "\x89PNG") << name;
+        }
+        // In the order of their measurements, each a picture of its own.
+        if (expected == 2) {
+            EXPECT_LT(PlaceInTime(names[0]), PlaceInTime(names[1]));
+            EXPECT_NE(ReadBytes(names[0]), ReadBytes(names[1]));
+        }
+        RunProgram({"rm", "-rf", pictures, dir.File("out.txt"), dir.File("err.txt")},
+                   EnvironmentWith({}), kLimit);
+    }
+
+    // Stopped while two wait: they are counted, and the status says that outputs are missing.
+    ASSERT_TRUE(Start({"--watch", "--export", pictures}, {"QELT_WATCH_SETTLE_MS=50"}));
+    ASSERT_TRUE(Watching()) << Err();
+    ASSERT_TRUE(limitFileSize(8192));
+    WriteInPlace(Measurement(++variant));
+    ASSERT_TRUE(PollFor([&] { return Says(Err(), "1 measurement waits"); }, kLimit)) << Err();
+    WriteByRename(Measurement(++variant));
+    ASSERT_TRUE(PollFor([&] { return Says(Err(), "2 measurements wait"); }, kLimit)) << Err();
+    EXPECT_TRUE(IsExited(Stop(SIGTERM), 3)) << Err();
+    EXPECT_TRUE(Says(Err(), "ended by SIGTERM; 0 pictures written, 2 never written\n")) << Err();
+    EXPECT_TRUE(Out().empty());
+}
+
+// The lines on stdout are a report: a reader that goes away (`| head -1`) is said once on
+// stderr, and every later measurement still becomes a picture.
+TEST_F(WatchRun, AClosedStdoutDoesNotEndTheRun) {
+    const std::string fifo = dir.File("stdout.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Open before the program, so its open for writing finds a reader.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const std::vector<std::string> argv = {
+        "/bin/sh",
+        "-c",
+        "exec \"$0\" \"$@\" 2>>'" + dir.File("err.txt") + "' >'" + fifo + "'",
+        dir.File("qeltprint"),
+        "--watch",
+        "--export",
+        Pictures()};
+    ASSERT_TRUE(program.Start(argv,
+                              EnvironmentWith({"HOME=" + dir.Path(), "QELT_WATCH_SETTLE_MS=50"},
+                                              {"DISPLAY", "WAYLAND_DISPLAY"}),
+                              dir.Path(), ""));
+    ASSERT_TRUE(Watching()) << Err();
+    WriteInPlace(Measurement(1));
+    std::string first;
+    ASSERT_TRUE(PollFor(
+        [&] {
+            char buffer[512];
+            const ssize_t n = ::read(reader, buffer, sizeof buffer);
+            if (n > 0)
+                first.append(buffer, static_cast<std::size_t>(n));
+            return first.find('\n') != std::string::npos;
+        },
+        kLimit))
+        << Err();
+    ::close(reader);
+    const auto pictures = [this] {
+        const RunResult ls = RunProgram({"ls", "-A", Pictures()}, EnvironmentWith({}), kLimit);
+        return SplitLines(ls.out).size();
+    };
+    for (int variant = 2; variant <= 3; ++variant) {
+        WriteInPlace(Measurement(variant));
+        ASSERT_TRUE(
+            PollFor([&] { return pictures() == static_cast<std::size_t>(variant); }, kLimit))
+            << Err();
+    }
+    EXPECT_TRUE(IsExited(Stop(SIGTERM), 0)) << Err();
+    EXPECT_EQ(TimesIn(Err(), "standard output cannot be written (Broken pipe)"), 1) << Err();
+    EXPECT_TRUE(Says(Err(), "3 pictures written")) << Err();
+}
+
+// A file that settles and still holds no measurement is named once, with the reason, and the
+// run waits for the next change.
+TEST_F(WatchRun, ASettledFileThatDoesNotImportIsNamedOnceAndWaitedOn) {
+    ASSERT_TRUE(Start({"--watch", "--export", Pictures()}, {"QELT_WATCH_SETTLE_MS=50"}));
+    ASSERT_TRUE(Watching()) << Err();
+    WriteInPlace(Measurement(1).substr(0, Measurement(1).find("\r\n") * 120));
+    const std::string says = "qelt_data.csv: data line ";
+    ASSERT_TRUE(PollFor([&] { return Says(Err(), says); }, kLimit)) << Err();
+    EXPECT_TRUE(Says(Err(), " is missing or empty; waiting for a complete measurement\n")) << Err();
+    WriteInPlace(Measurement(2));
+    ASSERT_TRUE(OutLines(1)) << Err();
+    EXPECT_TRUE(IsExited(Stop(SIGTERM), 0)) << Err();
+    EXPECT_EQ(TimesIn(Err(), says), 1) << Err();
+}
+
+// A watching run started under nohup is not ended by the hang-up it was told to ignore; SIGINT
+// and SIGTERM at once end it as either alone does.
+TEST_F(WatchRun, NohupKeepsItRunningAndTwoSignalsAtOnceEndItWithStatusZero) {
+    const std::vector<std::string> argv = {
+        "/bin/sh",
+        "-c",
+        "exec nohup \"$0\" \"$@\" 2>>'" + dir.File("err.txt") + "'",
+        dir.File("qeltprint"),
+        "--watch",
+        "--export",
+        Pictures()};
+    ASSERT_TRUE(program.Start(argv,
+                              EnvironmentWith({"HOME=" + dir.Path(), "QELT_WATCH_SETTLE_MS=50"},
+                                              {"DISPLAY", "WAYLAND_DISPLAY"}),
+                              dir.Path(), dir.File("out.txt")));
+    ASSERT_TRUE(Watching()) << Err();
+    ::kill(program.Pid(), SIGHUP);
+    WriteInPlace(Measurement(1));
+    ASSERT_TRUE(OutLines(1)) << Err();
+    ASSERT_TRUE(program.Running()) << Err();
+    ::kill(program.Pid(), SIGINT);
+    EXPECT_TRUE(IsExited(Stop(SIGTERM), 0)) << Err();
+    EXPECT_TRUE(Says(Err(), "ended by SIGINT; 1 picture written\n")) << Err();
 }
 
 // The unit rewrites its file a thousand times, by rename, in place, and cut off halfway, with

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,14 @@
 #include "framework/frame_wnd.h"
 #include "os/clock.h"
 #include "os/file_watch.h"
+#include "os/report_line.h"
 #include "os/stop_signals.h"
 #include "qt/window/qt_frame_window.h"
 #include "qt/window/qt_ui_host.h"
 #include "qt/window/qt_view_widget.h"
 #include "qt/window/recovery_offer.h"
 #include "qt/window/session_end.h"
+#include "qt/window/watch_print_output.h"
 #include "qt/window/window_watch.h"
 #include "text/printable_name.h"
 
@@ -220,6 +223,7 @@ int RunDirectPrint(const ProgramOptions&) {
 int RunWatchPrint(const ProgramOptions&) {
     // Before Qt makes any thread of its own, so that none of them takes the signals.
     StopSignals stop;
+    IgnoreBrokenPipe();
     const PrintApplication app;
     // The document and its hidden window are made at the first measurement and kept for the
     // next ones, as the one document of a window run is.
@@ -228,45 +232,36 @@ int RunWatchPrint(const ProgramOptions&) {
     const std::string watched = ConfiguredNewDataPath();
     MeasurementWatch watch(watched, WatchSettleMs());
     watch.StartFromWhatIsThere(MonotonicMs());
-    std::fprintf(stderr, "qeltprint: watching %s%s; each new measurement is printed\n",
+    std::fprintf(stderr,
+                 "qeltprint: watching %s%s; each new measurement is printed; Ctrl+C or SIGTERM "
+                 "ends it\n",
                  PrintableName(watched).c_str(),
                  watch.Polling() ? " (looked at once a second)" : "");
-    int printedCount = 0;
-    bool printed = false;
-    SetFrameworkTrace([&printed](const char* step) {
-        if (std::string(step) == "print page")
-            printed = true;
-    });
-    RunWatchLoop(watch, stop.Fd(), [&](std::vector<std::string>& taken) {
-        auto* doc = dynamic_cast<CQeltPrintDoc*>(t->OpenDocumentFile(nullptr, 0));
-        if (!doc)
-            return false;
-        doc->m_saveSettingsOnClose = 0;
-        if (!doc->IsDataValid())
-            return false;
-        for (int i = 0; i < CQeltPrintDoc::kPointCount; ++i) taken.push_back(doc->GetLine(i));
-        std::string date;
-        doc->GetDateText(date);
-        printed = false;
-        if (CFrameWnd* main = AfxGetMainWnd())
-            main->OnCmdMsg(ID_FILE_PRINT_DIRECT, CCmdTarget::kCommand, nullptr);
-        const QtFrameWindow* window = WindowOf(AfxGetMainWnd());
-        if (printed && window && window->ViewWidget() && window->ViewWidget()->LastPrintOk()) {
-            ++printedCount;
-            std::printf("printed the measurement of %s\n", PrintableName(date).c_str());
-            std::fflush(stdout);
-        } else {
-            std::fprintf(stderr, "qeltprint: the measurement of %s could not be printed\n",
-                         PrintableName(date).c_str());
-        }
-        return true;
-    });
-    SetFrameworkTrace(nullptr);
+    WatchOutputs outputs;
+    RunWatchLoop(
+        watch, stop.Fd(),
+        [&](std::vector<std::string>& taken, std::unique_ptr<WatchOutput>& output) {
+            auto* doc = dynamic_cast<CQeltPrintDoc*>(t->OpenDocumentFile(nullptr, 0));
+            if (!doc)
+                return false;
+            doc->m_saveSettingsOnClose = 0;
+            if (!doc->IsDataValid())
+                return false;
+            for (int i = 0; i < CQeltPrintDoc::kPointCount; ++i) taken.push_back(doc->GetLine(i));
+            output = std::make_unique<WatchPrintOutput>(t, watched, taken);
+            return true;
+        },
+        outputs);
     theApp.CloseAllDocuments();
     theApp.ExitInstance();
-    std::fprintf(stderr, "qeltprint: ended; %d measurement%s printed\n", printedCount,
+    const int printedCount = outputs.Done();
+    const std::size_t unprinted = outputs.Waiting();
+    std::fprintf(stderr, "qeltprint: ended; %d measurement%s printed", printedCount,
                  printedCount == 1 ? "" : "s");
-    return 0;
+    if (unprinted)
+        std::fprintf(stderr, ", %zu never printed", unprinted);
+    std::fprintf(stderr, "\n");
+    return unprinted ? 3 : 0;
 }
 
 extern "C" __attribute__((visibility("default"))) const WindowEntryPoints*
