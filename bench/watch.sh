@@ -3,7 +3,8 @@
 # The watching runs, measured:
 # - latency: from the moment the unit's file is complete (its rename into place) to the picture
 #   on disk (the line that names it on stdout, written once the picture is committed), over
-#   REWRITES rewrites, median and 95th percentile, and the same less the 0.5 s settling time;
+#   REWRITES rewrites, median and 95th percentile; a file renamed into place is taken at once,
+#   without the 0.5 s settling wait;
 # - idle: CPU time and wake-ups (context switches of all threads) of a watching run left alone
 #   for IDLE seconds, with inotify, with the poll once a second, and for the window (offscreen).
 # Usage: bench/watch.sh [BUILD_DIR]   (REWRITES=100 IDLE=60 FORMAT=png by default)
@@ -26,6 +27,11 @@ trap cleanup EXIT
 cp "$program" "$dir/qeltprint"
 cp "$build/qeltprint-window.so" "$dir/qeltprint-window.so"
 cp examples/qelt_data.csv "$dir/qelt_data.csv"
+# The defaults, whatever the user's own settings say: an empty settings file beside the copy,
+# and a home and XDG folders of the benchmark's own.
+: >"$dir/qeltprint.ini"
+export HOME="$dir" XDG_CONFIG_HOME="$dir/config" XDG_STATE_HOME="$dir/state" \
+    XDG_CACHE_HOME="$dir/cache"
 
 # A measurement of its own for rewrite n: the example's levels shifted by n/100 dB.
 measurement() {
@@ -55,8 +61,7 @@ wait "$WATCH_PID" || { echo "the export run did not end with status 0" >&2; exit
 sorted=$(printf '%s\n' "${lat[@]}" | sort -n)
 median=$(echo "$sorted" | sed -n "$(((rewrites + 1) / 2))p")
 p95=$(echo "$sorted" | sed -n "$(((rewrites * 95 + 99) / 100))p")
-echo "latency over $rewrites rewrites ($format): median $median ms, 95th percentile $p95 ms;" \
-     "beyond the 500 ms settling: median $((median - 500)) ms, 95th percentile $((p95 - 500)) ms"
+echo "latency over $rewrites rewrites ($format): median $median ms, 95th percentile $p95 ms"
 
 # --- idle
 # CPU ticks (utime + stime of the process), and the context switches of each thread: threads
