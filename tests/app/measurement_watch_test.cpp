@@ -270,7 +270,9 @@ TEST_P(MeasurementWatchTest, AWriterThatKeepsTheFileOpenIsSeenOnceTheFileIsQuiet
         const std::string bytes = Measurement(variant);
         ASSERT_EQ(::ftruncate(fd, 0), 0);
         ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
-        Stamp(Path());
+        // The poll tells the writes apart by their times; the folder's events need no help.
+        if (Polling())
+            Stamp(Path());
         const std::int64_t written = m_now;
         RunUntil(watch, m_now + 3 * kPoll);
         ASSERT_TRUE(watch.Ready());
@@ -314,12 +316,16 @@ TEST_P(MeasurementWatchTest, ALinkPointedAtAnotherFolderIsFollowedThere) {
 // and the file it names is still to come.
 TEST_P(MeasurementWatchTest, ARelativeLinkToAFileStillToComeIsFollowedFromAnyFolder) {
     TempFolder elsewhere, workingFolder;
+    // Deeper than the link's folder, so that the link's text read from here names nothing.
+    const std::string deeper = workingFolder.File("a/b");
+    ASSERT_EQ(::mkdir(workingFolder.File("a").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(deeper.c_str(), 0700), 0);
     const std::string folderName = elsewhere.Path().substr(0, elsewhere.Path().size() - 1);
     const std::string relative = "../" + folderName.substr(folderName.rfind('/') + 1) + "/unit.csv";
     ASSERT_EQ(::symlink(relative.c_str(), Path().c_str()), 0);
     char here[4096];
     ASSERT_NE(::getcwd(here, sizeof here), nullptr);
-    ASSERT_EQ(::chdir(workingFolder.Path().c_str()), 0);
+    ASSERT_EQ(::chdir(deeper.c_str()), 0);
     MeasurementWatch watch(Path());
     watch.Start(m_now);
     RunUntil(watch, m_now + 3 * kPoll);
@@ -385,8 +391,13 @@ TEST_P(MeasurementWatchTest, RewritesOfTheSameSizeAndTimeAreSeen) {
             keepTime(temp, before);
             ASSERT_EQ(::rename(temp.c_str(), Path().c_str()), 0);
         } else {
-            ASSERT_EQ(WriteBytes(Path(), bytes), 1);
+            // Truly in place, as cp opens its target: the same file, truncated and written.
+            const int fd = ::open(Path().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+            ASSERT_EQ(::close(fd), 0);
             keepTime(Path(), before);
+            ASSERT_EQ(StampOf(Path()).inode, before.inode);
         }
         ASSERT_EQ(StampOf(Path()).size, before.size);
         ASSERT_EQ(StampOf(Path()).mtimeNs, before.mtimeNs);
