@@ -202,6 +202,22 @@ def number_edit_seeds():
     }
 
 
+def watch_seeds():
+    """Scripts of the measurement watch: a byte for the poll (bit 0), one for a measurement at
+    the start (bit 0), then steps, each a byte whose rest by 9 picks it: 0 in place and 1 by
+    rename (a seed byte follows), 2 halve, 3 grow (a length and the bytes), 4 remove, 5 the taken
+    one again, 6 touch, 7 any bytes (a length in 32s and the bytes), 8 take (bit 0) or pass over."""
+    take, passover = bytes([8, 1]), bytes([8, 0])
+    cycle = bytes([0, 7]) + take + bytes([1, 9]) + bytes([2]) + bytes([0, 9]) + take + bytes([5, 6, 4])
+    return {
+        "inotify_cycle": bytes([0, 1]) + cycle,
+        "poll_cycle": bytes([1, 1]) + cycle,
+        "half_then_whole": bytes([0, 0, 2, 0, 3, 2, 0, 3]) + passover + bytes([6]) + take,
+        "grow_with_date": bytes([0, 1, 0, 4, 3, 18]) + b"2026-12-20  9:00\r\n" + take + bytes([3, 1, 0]),
+        "raw_lines": bytes([1, 0, 7, 1]) + b"1,2\r\n" * 6 + b"\r\n" * 2,
+    }
+
+
 def write(harness, seeds):
     folder = os.path.join(CORPUS, harness)
     os.makedirs(folder, exist_ok=True)
@@ -224,6 +240,7 @@ def main():
     write("fuzz_program_options", program_options_seeds())
     write("fuzz_print_file_name", date_line_seeds())
     write("fuzz_number_edit", number_edit_seeds())
+    write("fuzz_measurement_watch", watch_seeds())
 
 
 if __name__ == "__main__":
