@@ -488,6 +488,64 @@ TEST_F(WatchRun, NohupKeepsItRunningAndTwoSignalsAtOnceEndItWithStatusZero) {
     EXPECT_TRUE(Says(Err(), "ended by SIGINT; 1 picture written\n")) << Err();
 }
 
+// In a sticky folder that everyone may write, another user's link at the watched name to a private
+// file of the user's is not read: the run names the refusal, draws no picture of that file, and
+// takes the user's own measurement that comes next. Run as a user who is not root, as such a folder
+// is met.
+TEST_F(WatchRun, AnotherUsersLinkAtTheWatchedNameIsNotRead) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "files of other users need root to be made";
+    const uid_t alice = 42001, bob = 42002;
+    ASSERT_EQ(::unlink(Data().c_str()), 0);
+    const std::string shared = dir.File("shared/");
+    const std::string watched = shared + "qelt_data.csv";
+    const std::string pictures = dir.File("bob/pics/");
+    const std::string secret = dir.File("bob/private.csv");
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(shared.c_str(), 01777), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(::mkdir(dir.File("bob").c_str(), 0700), 0);
+    ASSERT_EQ(::chown(dir.File("bob").c_str(), bob, bob), 0);
+    ASSERT_EQ(WriteBytes(secret, Measurement(7)), 1);
+    ASSERT_EQ(::chown(secret.c_str(), bob, bob), 0);
+    ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+    ASSERT_EQ(WriteBytes(dir.File("err.txt"), ""), 1);
+    ASSERT_EQ(::chown(dir.File("err.txt").c_str(), bob, bob), 0);
+    const std::vector<std::string> argv = {"/usr/bin/setpriv",
+                                           "--reuid=42002",
+                                           "--regid=42002",
+                                           "--clear-groups",
+                                           "/bin/sh",
+                                           "-c",
+                                           "exec \"$0\" \"$@\" 2>>'" + dir.File("err.txt") + "'",
+                                           dir.File("qeltprint"),
+                                           "--watch",
+                                           "--export",
+                                           pictures,
+                                           watched};
+    ASSERT_TRUE(program.Start(argv,
+                              EnvironmentWith({"HOME=" + dir.Path(), "QELT_WATCH_SETTLE_MS=50"},
+                                              {"DISPLAY", "WAYLAND_DISPLAY"}),
+                              dir.Path(), dir.File("out.txt")));
+    ASSERT_TRUE(Watching()) << Err();
+    ASSERT_TRUE(Says(Err(), watched)) << Err();
+
+    ASSERT_EQ(::symlink(secret.c_str(), watched.c_str()), 0);
+    ASSERT_EQ(::lchown(watched.c_str(), alice, alice), 0);
+    ASSERT_TRUE(PollFor([&] { return Says(Err(), "cannot be read: Permission denied"); }, kLimit))
+        << Err();
+    EXPECT_TRUE(Out().empty()) << "a picture of the private file";
+    // The user's own measurement in its place is taken.
+    ASSERT_EQ(::unlink(watched.c_str()), 0);
+    const std::string temp = shared + ".qelt.tmp";
+    ASSERT_EQ(WriteBytes(temp, Measurement(8)), 1);
+    ASSERT_EQ(::chown(temp.c_str(), bob, bob), 0);
+    ASSERT_EQ(::rename(temp.c_str(), watched.c_str()), 0);
+    ASSERT_TRUE(OutLines(1)) << Err();
+    EXPECT_TRUE(IsExited(Stop(SIGTERM), 0)) << Err();
+    EXPECT_EQ(Out().size(), 1u) << "no picture of the private file";
+}
+
 // The unit rewrites its file a thousand times, by rename, in place, and cut off halfway, with
 // new measurements and with the last one again. Exactly the complete new ones become pictures.
 TEST_F(WatchRun, SoakOfAThousandRewrites) {
