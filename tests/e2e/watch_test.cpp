@@ -257,6 +257,9 @@ TEST_F(WatchRun, WhereTheFolderCannotBeWatchedItIsLookedAtOnceASecond) {
     ASSERT_TRUE(Watching()) << Err();
     EXPECT_NE(Err().find("(looked at once a second)"), std::string::npos) << Err();
     EXPECT_NE(Err().find("; Ctrl+C or SIGTERM ends it\n"), std::string::npos) << Err();
+    // The missing folder is made at the start, not at the first picture.
+    struct stat st;
+    EXPECT_TRUE(::stat(Pictures().c_str(), &st) == 0 && S_ISDIR(st.st_mode));
     WriteByRename(Measurement(1));
     ASSERT_TRUE(OutLines(1)) << Err();
     ::unlink(Data().c_str());
