@@ -7,7 +7,7 @@
 class HeldMeasurement {
 public:
     virtual ~HeldMeasurement() = default;
-    virtual bool Waiting() const = 0;
+    virtual int Waiting() const = 0;
     // Imports it as Ctrl+N does, unsaved comments asked about first.
     virtual void TakeNow() = 0;
 };

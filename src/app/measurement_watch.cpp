@@ -10,15 +10,15 @@
 #include "document/text_file.h"
 #include "os/file.h"
 
-bool ReadMeasurementLines(const std::string& path, std::vector<std::string>& lines,
-                          std::string* why) {
+int ReadMeasurementLines(const std::string& path, std::vector<std::string>& lines,
+                         std::string* why) {
     lines.clear();
     CTextFile file;
     // The same bounded read as the import's: the data lines, the date line and the comments.
     if (!file.Open(path, CTextFile::modeRead, CQeltPrintDoc::kLineSlots)) {
         if (why)
             *why = "cannot be read: " + FileErrorText(file.GetError() ? file.GetError() : EIO);
-        return false;
+        return 0;
     }
     std::string line;
     for (int i = 0; i < CQeltPrintDoc::kPointCount; ++i) {
@@ -27,11 +27,11 @@ bool ReadMeasurementLines(const std::string& path, std::vector<std::string>& lin
             lines.clear();
             if (why)
                 *why = "data line " + std::to_string(i + 1) + " is missing or empty";
-            return false;
+            return 0;
         }
         lines.push_back(line);
     }
-    return true;
+    return 1;
 }
 
 int WatchSettleMs() {

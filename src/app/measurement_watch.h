@@ -37,7 +37,7 @@ public:
     void StartFromWhatIsThere(std::int64_t now);
 
     int Fd() const { return m_source.Fd(); }
-    bool Polling() const { return m_source.Polling(); }
+    int Polling() const { return m_source.Polling() ? 1 : 0; }
     // How long the driver may wait at most before the next Step; -1: until Fd() is readable.
     int TimeoutMs(std::int64_t now) const;
     // Takes the waiting events and looks at the file as far as the clock says it is due.
@@ -47,7 +47,7 @@ public:
     void LookNow(std::int64_t now) { Changed(now); }
 
     // A new measurement waits to be taken; its lines as the watch read them.
-    bool Ready() const { return m_ready; }
+    int Ready() const { return m_ready ? 1 : 0; }
     const std::vector<std::string>& ReadyLines() const { return m_readyLines; }
     // The measurement was imported with these 251 lines (read again by the import, they may
     // be those of a later rewrite); a rewrite with the same lines is passed over from now on.
@@ -85,10 +85,10 @@ private:
     std::string m_refusal;
 };
 
-// The 251 data lines of a complete measurement at path, read as an import reads them; false,
+// The 251 data lines of a complete measurement at path, read as an import reads them; 0,
 // with lines empty, when the import would fail, and why in why when it is given.
-bool ReadMeasurementLines(const std::string& path, std::vector<std::string>& lines,
-                          std::string* why = nullptr);
+int ReadMeasurementLines(const std::string& path, std::vector<std::string>& lines,
+                         std::string* why = nullptr);
 
 // The file a run without FILE takes new data from, as the settings name it (read, never
 // written).

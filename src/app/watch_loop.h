@@ -48,10 +48,10 @@ private:
     std::string m_said;  // the last failure said on stderr, so a wait is not said at every try
 };
 
-// take: imports the measurement the watch has ready. false when the import found no complete
+// take: imports the measurement the watch has ready. 0 when the import found no complete
 // measurement; otherwise taken holds its 251 lines and output what it is to give.
 using TakeMeasurement =
-    std::function<bool(std::vector<std::string>& taken, std::unique_ptr<WatchOutput>& output)>;
+    std::function<int(std::vector<std::string>& taken, std::unique_ptr<WatchOutput>& output)>;
 
 // The watch of a run without a window: waits for the file's changes, for the time to try a
 // waiting output again and for stopFd, and hands each new measurement to take. A settled file

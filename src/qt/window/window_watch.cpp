@@ -106,8 +106,8 @@ void WindowWatch::Wake() {
     Arm();
 }
 
-bool WindowWatch::Waiting() const {
-    return m_watch && m_watch->Ready();
+int WindowWatch::Waiting() const {
+    return m_watch && m_watch->Ready() ? 1 : 0;
 }
 
 void WindowWatch::TakeNow() {

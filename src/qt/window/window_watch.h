@@ -34,7 +34,7 @@ public:
     void Wake();
 
     // A measurement waits for the user; TakeNow imports it, asking about unsaved comments.
-    bool Waiting() const override;
+    int Waiting() const override;
     void TakeNow() override;
 
     const MeasurementWatch* Watch() const { return m_watch.get(); }
