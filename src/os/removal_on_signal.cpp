@@ -8,12 +8,15 @@
 #include <atomic>
 #include <cstring>
 #include <iterator>
+#include <mutex>
 
 namespace {
 
 const int kSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 const int kSignalCount = std::size(kSignals);
-const int kSlots = 8;
+// The painters of a folder export each hold a name from the moment they give their picture one
+// until its rename, so there are as many as a machine has cores, and more.
+const int kSlots = 64;
 
 struct Slot {
     volatile sig_atomic_t used;
@@ -27,6 +30,11 @@ std::atomic<int> g_blocks{0};
 volatile sig_atomic_t g_heldOff = 0;
 bool g_installed = false;
 struct sigaction g_previous[kSignalCount];
+// Writers on several threads take and let go of slots and guards at once: the bookkeeping, and
+// the handler's coming and going with it, is one thread's at a time, so that the handler is
+// never put in twice (the second time saving itself as what was there before). The signal
+// handler only reads the slots and never takes it.
+std::mutex g_bookkeeping;
 
 void RemoveHeldAndEnd(int sig, siginfo_t* info, void* context) {
     int i = 0;
@@ -94,17 +102,21 @@ void UpdateHandler() {
 TerminationBlock::TerminationBlock() : m_saved() {
     const sigset_t block = TerminationSignals();
     ::sigprocmask(SIG_BLOCK, &block, &m_saved);
+    const std::lock_guard<std::mutex> lock(g_bookkeeping);
     ++g_blocks;
     UpdateHandler();
 }
 
 TerminationBlock::~TerminationBlock() {
     int heldOff = 0;
-    if (--g_blocks == 0) {
-        heldOff = g_heldOff;
-        g_heldOff = 0;
+    {
+        const std::lock_guard<std::mutex> lock(g_bookkeeping);
+        if (--g_blocks == 0) {
+            heldOff = g_heldOff;
+            g_heldOff = 0;
+        }
+        UpdateHandler();
     }
-    UpdateHandler();
     ::sigprocmask(SIG_SETMASK, &m_saved, nullptr);
     // Sent again, it now does what it would have done.
     if (heldOff)
@@ -114,6 +126,7 @@ TerminationBlock::~TerminationBlock() {
 int HoldForRemoval(const std::string& path) {
     if (path.size() >= PATH_MAX)
         return -1;
+    const std::lock_guard<std::mutex> lock(g_bookkeeping);
     int slot = 0;
     while (slot < kSlots && g_slots[slot].used) ++slot;
     if (slot == kSlots)
@@ -126,7 +139,10 @@ int HoldForRemoval(const std::string& path) {
 }
 
 void ReleaseRemoval(int slot) {
-    if (slot < 0 || slot >= kSlots || !g_slots[slot].used)
+    if (slot < 0 || slot >= kSlots)
+        return;
+    const std::lock_guard<std::mutex> lock(g_bookkeeping);
+    if (!g_slots[slot].used)
         return;
     g_slots[slot].used = 0;
     --g_held;

@@ -8,8 +8,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/temp_folder.h"
 
@@ -79,6 +81,43 @@ TEST(RemovalOnSignalTest, ABlockHoldsOffASignalThatAnotherThreadReceives) {
         EXPECT_EQ(found, !row.holdName);
         ::unlink(temp.c_str());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Writers on many threads at once (the painters of a folder export) hold names and guards at
+// the same moments: every name is held and let go, and once they are all done the signals are
+// handled as they were before, so a signal ends the process as it would have.
+TEST(RemovalOnSignalTest, ManyThreadsHoldingAtOnceLeaveTheSignalsAsTheyWere) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGTERM, SIG_DFL);
+        std::atomic<int> unheld{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 16; ++t)
+            threads.emplace_back([&unheld, t] {
+                const std::string name = "/nonexistent/.picture" + std::to_string(t) + ".png.tmp";
+                for (int i = 0; i < 2000; ++i) {
+                    TerminationBlock block;
+                    const int slot = HoldForRemoval(name);
+                    if (slot < 0)
+                        ++unheld;
+                    ReleaseRemoval(slot);
+                }
+            });
+        for (std::thread& t : threads) t.join();
+        struct sigaction now;
+        ::sigaction(SIGTERM, nullptr, &now);
+        const bool restored = !(now.sa_flags & SA_SIGINFO) && now.sa_handler == SIG_DFL;
+        ::_exit(unheld.load() ? 2 : restored ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the handler stayed, 2: a name was not held";
 }
 
 }  // namespace
