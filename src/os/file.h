@@ -99,6 +99,11 @@ public:
     bool IsOpen() const { return m_kind != Kind::kClosed; }
     // True while the target itself is being written (see above).
     bool WritesInPlace() const { return m_kind == Kind::kInPlace; }
+    // For a run that writes many files: Commit then syncs neither the file nor its folder, so
+    // no write waits for the disk, and the caller makes them all durable at once at its end
+    // (SyncFileSystemOf). The file still takes its name only once it is complete. Kept for
+    // every later write of this writer.
+    void DeferSync(bool deferred) { m_syncDeferred = deferred; }
 
     // The errno value of the first failure since Create (never 0 after a failure), or 0. A link
     // refused in a shared folder is EACCES, as the kernel's own rule answers; a target that is
@@ -128,7 +133,12 @@ private:
     bool m_failed = false;
     int m_error = 0;
     bool m_noReplace = false;
+    bool m_syncDeferred = false;
 };
+
+// Makes everything written so far to the file system that holds path durable, as a run of
+// deferred writes does once at its end. 0, or an errno value (a write-back error among them).
+int SyncFileSystemOf(const std::string& path);
 
 // The longest temporary name for a file named name in a folder whose names have at most
 // nameMax bytes: a dot, name (shortened when needed, never inside a UTF-8 character), a dot and

@@ -136,13 +136,16 @@ namespace {
 
 // Six characters for a temporary name; unpredictable enough that a name is rarely taken.
 std::string RandomSuffix() {
-    static std::uint64_t state = 0;
+    // One sequence a thread: writers on several threads at once neither race for it nor
+    // draw the same names.
+    thread_local std::uint64_t state = 0;
     if (state == 0) {
         struct timespec t;
         ::clock_gettime(CLOCK_REALTIME, &t);
         state = static_cast<std::uint64_t>(t.tv_nsec) ^
                 (static_cast<std::uint64_t>(t.tv_sec) << 20) ^
-                (static_cast<std::uint64_t>(::getpid()) << 40);
+                (static_cast<std::uint64_t>(::getpid()) << 40) ^
+                reinterpret_cast<std::uintptr_t>(&state);
     }
     // splitmix64
     std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
@@ -485,7 +488,7 @@ int AtomicFileWriter::CopyToTarget() {
     if (fd < 0)
         return Fail(errno);
     int error = Overwrite(fd, bytes.data(), bytes.size());
-    if (error == 0 && (FileFaulted(FileOp::Sync) || ::fsync(fd) != 0))
+    if (error == 0 && !m_syncDeferred && (FileFaulted(FileOp::Sync) || ::fsync(fd) != 0))
         error = errno;
     ::close(fd);
     return error ? Fail(error) : 1;
@@ -532,7 +535,7 @@ int AtomicFileWriter::Commit() {
             if (error)
                 ok = Fail(error);
         }
-        if (ok && (FileFaulted(FileOp::Sync) || ::fsync(m_fd) != 0))
+        if (ok && !m_syncDeferred && (FileFaulted(FileOp::Sync) || ::fsync(m_fd) != 0))
             ok = Fail(errno);
         if (::close(m_fd) != 0 && ok)
             ok = Fail(errno);
@@ -542,7 +545,7 @@ int AtomicFileWriter::Commit() {
         CloseFolder();
         return ok;
     }
-    if (ok && (FileFaulted(FileOp::Sync) || ::fsync(m_fd) != 0))
+    if (ok && !m_syncDeferred && (FileFaulted(FileOp::Sync) || ::fsync(m_fd) != 0))
         ok = Fail(errno);
     if (ok && m_kind == Kind::kUnnamed && !NameTemporary())
         ok = Fail(errno);
@@ -571,7 +574,7 @@ int AtomicFileWriter::Commit() {
         m_tempName.clear();
     }
     DropTemporary();
-    if (renamed) {
+    if (renamed && !m_syncDeferred) {
         // Make the rename itself durable; the new content is in place either way.
         const int dir = ::openat(m_dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir >= 0) {

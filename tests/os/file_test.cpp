@@ -489,3 +489,53 @@ TEST_F(FileTest, NameEndingInASlashMakesNoFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run of many files writes each without waiting for the disk and makes them durable together
+// at its end: a deferred writer never syncs, yet the name still holds the old content or the
+// whole new one; the one sync of the file system at the end tells its failure.
+TEST_F(FileTest, DeferredSyncWritesWithoutASyncAndTheEndsSyncTellsItsFailure) {
+    struct Row {
+        const char* name;
+        bool deferred;
+        const char* old;  // nullptr: a new file
+        bool linked;      // a second name: written in place
+        int syncs;
+    };
+    const Row rows[] = {
+        {"new file", false, nullptr, false, 1},
+        {"new file, deferred", true, nullptr, false, 0},
+        {"replaced, deferred", true, "old", false, 0},
+        {"in place", false, "old", true, 1},
+        {"in place, deferred", true, "old", true, 0},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string target = m_dir.File("picture" + std::to_string(n++) + ".png");
+        if (row.old) {
+            ASSERT_EQ(WriteBytes(target, row.old), 1);
+        }
+        if (row.linked) {
+            ASSERT_EQ(::link(target.c_str(), (target + ".second").c_str()), 0);
+        }
+        ClearFileFaults();
+        AtomicFileWriter w;
+        w.DeferSync(row.deferred);
+        ASSERT_EQ(w.Create(target), 1);
+        ASSERT_EQ(w.Write("new", 3), 1);
+        EXPECT_EQ(ReadBytes(target), row.old ? row.old : "");
+        ASSERT_EQ(w.Commit(), 1);
+        EXPECT_EQ(FileOpCount(FileOp::Sync), row.syncs);
+        EXPECT_EQ(ReadBytes(target), "new");
+    }
+    const std::vector<std::string> written = m_dir.Names();
+    EXPECT_EQ(SyncFileSystemOf(m_dir.File("picture1.png")), 0);
+    InjectFileFault(FileOp::Sync, 1);
+    EXPECT_EQ(SyncFileSystemOf(m_dir.File("picture1.png")), EIO);
+    EXPECT_EQ(SyncFileSystemOf(m_dir.File("missing.png")), ENOENT);
+    EXPECT_EQ(m_dir.Names(), written) << "no temporary file is left";
+}
+
+}  // namespace
