@@ -17,6 +17,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "os/export_formats.h"
 #include "os/file.h"
 #include "os/file_identity.h"
+#include "os/memory_room.h"
 #include "os/progress_line.h"
 #include "program/headless_qt.h"
 #include "program/program.h"
@@ -39,9 +41,11 @@ const int kDone = 0;
 const int kNotImported = 2;
 const int kNotWritten = 3;
 
-// 0 when the picture is written, else the error of the first call that failed.
-int WriteOutput(const std::string& path, const QByteArray& bytes) {
+// 0 when the picture is written, else the error of the first call that failed. A deferred sync
+// leaves the picture's durability to the end of the run.
+int WriteOutput(const std::string& path, const QByteArray& bytes, bool deferSync) {
     AtomicFileWriter writer;
+    writer.DeferSync(deferSync);
     int written = writer.Create(path);
     if (written && !writer.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()))) {
         writer.Abort();
@@ -248,22 +252,53 @@ int ExportBook(const std::vector<Input>& files, const std::string& output) {
     return status;
 }
 
-// One FILE of a folder export on its way: imported on the main thread, drawn on any, written on
-// the main thread again, in the order given.
+// One FILE of a folder export on its way: imported on the main thread, drawn and written on
+// any, told on the main thread again, in the order given.
 struct Picture {
     std::unique_ptr<Measurement> m;
+    const std::string* output = nullptr;
     std::string importFailure;
-    QByteArray bytes;
     bool made = false;
+    int writeError = 0;
+    // The file system the picture went to, which the run makes durable at its end.
+    bool written = false;
+    dev_t device = 0;
     bool ready = false;
 };
 
-// Draws the pictures handed to it on threads of its own, as many as it was made with.
+// Draws the picture and writes it. In a folder export the write waits for no disk: the run
+// makes its pictures durable together once they are all written (SyncWritten), and each still
+// takes its name only once it is whole.
+void MakePicture(Picture& p, ExportFormat format, bool printingLayout, double screenDpi,
+                 bool deferSync) {
+    QByteArray bytes;
+    p.made = RenderPicture(p.m->view, format, printingLayout, bytes, screenDpi) == 1;
+    // The measurement is done with.
+    p.m.reset();
+    if (!p.made)
+        return;
+    p.writeError = WriteOutput(*p.output, bytes, deferSync);
+    struct stat st;
+    if (p.writeError == 0 && ::stat(p.output->c_str(), &st) == 0) {
+        p.written = true;
+        p.device = st.st_dev;
+    }
+}
+
+// Draws and writes the pictures handed to it on threads of its own: as many as it was asked
+// for, or as many as the system would make (none, at a limit of processes).
 class Painters {
 public:
     Painters(int count, ExportFormat format, bool printingLayout, double screenDpi)
         : m_format(format), m_printingLayout(printingLayout), m_screenDpi(screenDpi) {
-        for (int i = 0; i < count; ++i) m_threads.emplace_back([this] { Work(); });
+        for (int i = 0; i < count; ++i) {
+            try {
+                m_threads.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {
+                // The run goes on with the threads it has, or on the main thread alone.
+                break;
+            }
+        }
     }
     ~Painters() {
         {
@@ -273,6 +308,7 @@ public:
         m_wake.notify_all();
         for (std::thread& t : m_threads) t.join();
     }
+    std::size_t Count() const { return m_threads.size(); }
     void Draw(Picture& p) {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -297,10 +333,7 @@ private:
                 p = m_queue.front();
                 m_queue.pop_front();
             }
-            p->made =
-                RenderPicture(p->m->view, m_format, m_printingLayout, p->bytes, m_screenDpi) == 1;
-            // The measurement is done with; only the picture waits for its turn.
-            p->m.reset();
+            MakePicture(*p, m_format, m_printingLayout, m_screenDpi, true);
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 p->ready = true;
@@ -319,29 +352,67 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-// Each FILE (or the configured one) as a picture of its own at its output path. With more than
-// one job the pictures are drawn on that many threads, at most that many on their way at once;
-// the messages, the statuses and the files are those of a run that draws one after another.
+// What one painter takes beside the main thread, measured on page PNGs: the address space of
+// its stack, its allocator's arena (64 MiB) and its drawing, and the memory it keeps resident.
+// The reserve is what the main thread's own drawing and the imports may still map.
+const WorkerCost kPainterCost = {96ull << 20, 16ull << 20};
+const std::uint64_t kMainThreadReserve = 64ull << 20;
+
+// How many pictures are on their way at once: as many as the jobs asked, as the files, and as
+// the memory the run may use holds.
+std::size_t PicturesInFlight(int jobs, std::size_t files) {
+    if (jobs <= 1 || files <= 1)
+        return 1;
+    const int asked =
+        static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(jobs), files));
+    return static_cast<std::size_t>(
+        WorkersThatFit(asked, MemoryRoomNow(), kPainterCost, kMainThreadReserve));
+}
+
+// Makes the written pictures durable: one sync of each file system they went to, and of the
+// output folder's. 0, or the error of the first that failed, with the path it was asked for.
+int SyncWritten(const std::map<dev_t, std::string>& written, std::string& failed) {
+    for (const auto& fileSystem : written) {
+        if (const int error = SyncFileSystemOf(fileSystem.second)) {
+            failed = fileSystem.second;
+            return error;
+        }
+    }
+    return 0;
+}
+
+// Each FILE (or the configured one) as a picture of its own at its output path, in folder when
+// it is given (a folder export), else alone. With more than one job the pictures are drawn and
+// written on that many threads, at most that many on their way at once; the messages, the
+// statuses and the files are those of a run that draws one after another. A folder export gives
+// its status only once every picture is durable.
 int ExportPictures(const std::vector<Input>& files, const std::vector<std::string>& outputs,
-                   ExportFormat format, bool printingLayout, int jobs) {
+                   const std::string* folder, ExportFormat format, bool printingLayout, int jobs) {
     ProgressLine progress(files.size(), stderr, ::isatty(2) == 1);
     int status = kDone;
-    const bool parallel = jobs > 1 && files.size() > 1;
     // At most this many files are imported, drawn or waiting for their turn at once; the
     // painters go before the pictures they hold.
-    std::vector<Picture> onTheWay(parallel ? static_cast<std::size_t>(jobs) : 1);
+    std::vector<Picture> onTheWay(PicturesInFlight(jobs, files.size()));
     std::unique_ptr<Painters> painters;
     // The screen the labels are sized for is asked for here, on the main thread.
-    if (parallel)
-        painters =
-            std::make_unique<Painters>(static_cast<int>(std::min(onTheWay.size(), files.size())),
-                                       format, printingLayout, ScreenLogicalDpiY());
+    const double screenDpi = ScreenLogicalDpiY();
+    if (onTheWay.size() > 1) {
+        painters = std::make_unique<Painters>(static_cast<int>(onTheWay.size()), format,
+                                              printingLayout, screenDpi);
+        if (painters->Count() == 0)
+            painters.reset();
+    }
+    std::map<dev_t, std::string> written;
+    struct stat st;
+    if (folder && ::stat(folder->c_str(), &st) == 0)
+        written.emplace(st.st_dev, *folder);
     std::size_t imported = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
         // Keep the painters busy: the next files are imported while this one is drawn.
         for (; imported < files.size() && imported < i + onTheWay.size(); ++imported) {
             Picture& p = onTheWay[imported % onTheWay.size()];
             p = Picture();
+            p.output = &outputs[imported];
             p.m = Import(files[imported], p.importFailure);
             if (!p.m)
                 p.ready = true;
@@ -349,12 +420,10 @@ int ExportPictures(const std::vector<Input>& files, const std::vector<std::strin
                 painters->Draw(p);
         }
         Picture& p = onTheWay[i % onTheWay.size()];
-        if (painters) {
+        if (painters)
             painters->WaitFor(p);
-        } else if (p.m) {
-            p.made = RenderPicture(p.m->view, format, printingLayout, p.bytes) == 1;
-            p.m.reset();
-        }
+        else if (p.m)
+            MakePicture(p, format, printingLayout, screenDpi, folder != nullptr);
         if (!p.importFailure.empty()) {
             progress.Clear();
             std::fprintf(stderr, "qeltprint: %s\n", p.importFailure.c_str());
@@ -363,12 +432,18 @@ int ExportPictures(const std::vector<Input>& files, const std::vector<std::strin
         } else if (!p.made) {
             Say(progress, outputs[i], "the picture could not be made");
             status = kNotWritten;
-        } else if (const int error = WriteOutput(outputs[i], p.bytes)) {
-            Say(progress, outputs[i], WriteFailure(outputs[i], error));
+        } else if (p.writeError) {
+            Say(progress, outputs[i], WriteFailure(outputs[i], p.writeError));
             status = kNotWritten;
+        } else if (p.written) {
+            written.emplace(p.device, outputs[i]);
         }
-        p.bytes = QByteArray();
         progress.Done(i + 1);
+    }
+    std::string failed;
+    if (const int error = SyncWritten(written, failed)) {
+        Say(progress, failed, WriteFailure(failed, error));
+        status = kNotWritten;
     }
     return status;
 }
@@ -512,5 +587,6 @@ int RunExport(const ProgramOptions& options) {
         return ExportBook(files, options.output);
     const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
     const int jobs = options.jobs > 0 ? options.jobs : online > 0 ? static_cast<int>(online) : 1;
-    return ExportPictures(files, outputs, format, printingLayout, toFolder ? jobs : 1);
+    return ExportPictures(files, outputs, toFolder ? &options.output : nullptr, format,
+                          printingLayout, toFolder ? jobs : 1);
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <vector>
 
 #include "draw/row_deflate.h"
@@ -124,8 +125,13 @@ template <typename Take>
 Result DrawRows(int width, int height, double screenDpi, const std::function<void(QtDC&)>& draw,
                 Take take) {
     QImage band(width, std::min(kBandRows, height), QImage::Format_RGB32);
-    if (band.isNull())
+    if (band.isNull()) {
+        // QImage tells memory it could not have by a null image rather than by operator new:
+        // the run hears of it as it would from operator new, through its handler.
+        if (const std::new_handler outOfMemory = std::get_new_handler())
+            outOfMemory();
         return kFailed;
+    }
     for (int top = 0; top < height; top += kBandRows) {
         const int rows = std::min(kBandRows, height - top);
         band.fill(Qt::white);
