@@ -15,7 +15,8 @@
 #   bench/batch_export.sh [files|calls|book|jobs]...  (default: all four)
 #
 # BUILD_DIR selects the build folder (default build); PROGRAM another program to time instead
-# (an older build, say; it is copied, so its settings are the defaults); RUNS the timed runs of
+# (an older build, say; it is copied beside an empty settings file, so its settings are the
+# defaults); RUNS the timed runs of
 # each row (default 3); SIZES the rows of the files table, FILES_JOBS its -j (default 1, empty
 # for a program that has no -j); JOB_FILES the measurements of the jobs
 # table (default 1000); JOBS its rows (default "1 2 4 8 all"). Other users of the machine slow
@@ -43,6 +44,9 @@ else
     cmake --build "$build" -j "$(nproc)" --target qeltprint >/dev/null
     cp "$build/qeltprint" "$work/"
 fi
+# An empty settings file beside the copy: it draws with the defaults, not with whatever the
+# user's last window run saved in their own settings.
+: >"$work/qeltprint.ini"
 head -n 251 examples/qelt_data.csv >"$work/data.csv"
 cd "$work"
 

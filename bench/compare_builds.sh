@@ -20,13 +20,15 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# Private copies, so each reads its own default settings, never a build's settings file.
+# Private copies, each beside an empty settings file, so each reads the default settings, never
+# a build's settings file or the user's.
 for side in a b; do
     mkdir "$work/$side"
     build=$a
     [ "$side" = b ] && build=$b
     cp "$build/qeltprint" "$work/$side/"
     [ -e "$build/qeltprint-window.so" ] && cp "$build/qeltprint-window.so" "$work/$side/"
+    : >"$work/$side/qeltprint.ini"
 done
 for i in $(seq 50); do cp "$data" "$work/batch$i.csv"; done
 

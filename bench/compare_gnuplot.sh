@@ -31,9 +31,11 @@ if [ "${KEEP:-0}" = 1 ]; then
 else
     trap 'rm -rf "$work"' EXIT
 fi
-# A private copy of the program: its settings (the defaults, all black) are its own. The
+# A private copy of the program beside an empty settings file: its settings (the defaults, all
+# black) are its own, never the user's. The
 # measurement is a saved data file, so both programs show the same date and comments.
 cp "$build/qeltprint" "$build/qeltprint-window.so" "$work/"
+: >"$work/qeltprint.ini"
 date_text='2001-02-03  04:05'
 {
     head -n 251 "$data"

@@ -6,18 +6,23 @@
 # Usage: bench/startup.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+QELT_SETUP_BENCH=1 scripts/setup-debian.sh
 build=${1:-build}
 runs=${2:-20}
 program="$build/qeltprint"
-[ -x "$program" ] || { echo "no program at $program; build it first" >&2; exit 1; }
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$(nproc)" --target qeltprint qeltprint_window >/dev/null
 
-# A private copy of the program folder (the program and its window module), so the run reads the example data and leaves the
-# build's own settings file alone.
+# A private copy of the program folder (the program and its window module), so the run reads
+# the example data and leaves the build's own settings file alone.
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cp "$program" "$dir/qeltprint"
 cp "$build/qeltprint-window.so" "$dir/qeltprint-window.so"
 cp examples/qelt_data.csv "$dir/qelt_data.csv"
+# The empty settings file makes the copy's folder its settings' place: the defaults, with the
+# example beside it as the QELT output file, whatever the user's own settings say.
+: >"$dir/qeltprint.ini"
 
 run_all() {
     for _ in $(seq "$runs"); do

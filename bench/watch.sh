@@ -15,7 +15,9 @@ rewrites=${REWRITES:-100}
 idle=${IDLE:-60}
 format=${FORMAT:-png}
 program="$build/qeltprint"
-[ -x "$program" ] || { echo "no program at $program; build it first" >&2; exit 1; }
+QELT_SETUP_BENCH=1 scripts/setup-debian.sh
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$(nproc)" --target qeltprint qeltprint_window >/dev/null
 
 dir=$(mktemp -d)
 pids=()

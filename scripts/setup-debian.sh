@@ -27,7 +27,7 @@ test=(
   lintian appstream desktop-file-utils dpkg-dev file man-db
   shellcheck
 )
-bench=(hyperfine gnuplot-nox time strace)
+bench=(hyperfine gnuplot-nox time strace valgrind xvfb xauth)
 
 packages=("${build[@]}" "${run[@]}")
 for arg in "$@"; do

@@ -17,13 +17,17 @@ const char kTry[] = "Try 'qeltprint --help' for more information.\n";
 // Where the program's stdout goes in a run.
 enum class Stdout { kFile, kFull, kClosed };
 
-// Runs the built program with its stdout as given; no display.
+// Runs a private copy of the built program, beside an empty settings file of its own (so no
+// run reads the user's settings), with its stdout as given; no display.
 ProgramRun RunWithStdout(const std::vector<std::string>& args, Stdout out,
                          const std::string& outFile) {
+    static const TempFolder copy;
+    static const int copied = CopyProgramInto(copy.Path());
+    EXPECT_EQ(copied, 1);
     const std::string target = out == Stdout::kClosed ? std::string()
                                : out == Stdout::kFull ? std::string("/dev/full")
                                                       : outFile;
-    return RunProgram(QELT_PROGRAM, args, {}, target);
+    return RunProgram(copy.File("qeltprint"), args, {}, target);
 }
 
 // What --help and --version print is their whole result: when it cannot be written the run
