@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -68,7 +69,8 @@ protected:
 
     // Runs the program in a child that first calls setup (which returns 0 to go on), with what
     // the program wrote to stderr; status 200 + setup's result when setup failed.
-    ProgramRun RunIn(const std::function<int()>& setup, const std::vector<std::string>& args) {
+    ProgramRun RunIn(const std::function<int()>& setup, const std::vector<std::string>& args,
+                     const std::vector<std::string>& env = {}) {
         int pipe[2];
         EXPECT_EQ(::pipe(pipe), 0);
         const pid_t child = ::fork();
@@ -76,7 +78,7 @@ protected:
             ::close(pipe[0]);
             const int failed = setup();
             const ProgramRun r =
-                failed ? ProgramRun{200 + failed, "", -1} : RunProgram(Program(), args);
+                failed ? ProgramRun{200 + failed, "", -1} : RunProgram(Program(), args, env);
             if (::write(pipe[1], r.err.data(), r.err.size()) < 0)
                 ::_exit(255);
             ::_exit(r.status < 0 ? 254 : r.status);
@@ -115,7 +117,13 @@ TEST_F(BatchLimitsTest, ThreadsThatCannotBeMadeLeaveTheSameExport) {
     ASSERT_EQ(pictures.size(), 12u);
 
     // The test's child and the program are two of the user's processes; each further one is a
-    // thread the program may make.
+    // thread the program may make. The address sanitizer's leak check stops the program at its
+    // end with a thread of its own, which the limit would not let it make.
+    std::vector<std::string> env;
+    if (kAddressSanitizer) {
+        const char* options = std::getenv("ASAN_OPTIONS");
+        env.push_back("ASAN_OPTIONS=" + std::string(options ? options : "") + ":detect_leaks=0");
+    }
     for (const rlim_t processes : {2, 3, 4, 7}) {
         SCOPED_TRACE(std::to_string(processes) + " processes");
         OutputFolder();
@@ -128,7 +136,7 @@ TEST_F(BatchLimitsTest, ThreadsThatCannotBeMadeLeaveTheSameExport) {
                     return 1;
                 return ::setrlimit(RLIMIT_NPROC, &limit) != 0 ? 2 : 0;
             },
-            args);
+            args, env);
         EXPECT_EQ(limited.status, free.status) << limited.err;
         EXPECT_EQ(limited.err, free.err);
         EXPECT_TRUE(FolderContent(folder) == pictures) << "the pictures differ";
