@@ -7,8 +7,10 @@
 #          another (-j 1): the median wall time of the run and per file, which must stay flat as
 #          the run grows;
 #   calls  the same exports under strace: the system calls of the run and per file, which a busy
-#          machine does not change;
-#   book   the peak resident memory (GNU time) of one PDF of 100, 1,000 and 5,000 pages;
+#          machine does not change, and among them the waits for the disk (fsync, fdatasync and
+#          syncfs): a folder export syncs once at its end, not for each picture;
+#   book   the peak resident memory (GNU time) and wall time of one PDF of 100, 1,000, 5,000 and
+#          10,000 pages;
 #   jobs   a folder export of page PNGs on 1, 2, 4, 8 and all online cores (-j N): the median
 #          wall time and the speed-up over -j 1.
 #
@@ -19,7 +21,8 @@
 # defaults); RUNS the timed runs of
 # each row (default 3); SIZES the rows of the files table, FILES_JOBS its -j (default 1, empty
 # for a program that has no -j); JOB_FILES the measurements of the jobs
-# table (default 1000); JOBS its rows (default "1 2 4 8 all"). Other users of the machine slow
+# table (default 1000); JOBS its rows (default "1 2 4 8 all"); BOOK_PAGES the rows of the book
+# table. Other users of the machine slow
 # every row alike only when the load stays put: the load average is printed with each table, and
 # on a busy machine the ratios say more than the times.
 set -euo pipefail
@@ -32,6 +35,7 @@ sizes=${SIZES:-1 100 1000 5000 10000}
 files_jobs=${FILES_JOBS-1}
 job_files=${JOB_FILES:-1000}
 jobs=${JOBS:-1 2 4 8 all}
+book_pages=${BOOK_PAGES:-100 1000 5000 10000}
 tables=("$@")
 [ ${#tables[@]} -eq 0 ] && tables=(files calls book jobs)
 
@@ -51,7 +55,7 @@ head -n 251 examples/qelt_data.csv >"$work/data.csv"
 cd "$work"
 
 largest=0
-for n in $sizes $job_files 5000; do [ "$n" -gt "$largest" ] && largest=$n; done
+for n in $sizes $job_files $book_pages; do [ "$n" -gt "$largest" ] && largest=$n; done
 mkdir in
 for i in $(seq "$largest"); do cp data.csv "in/m$i.csv"; done
 inputs() { seq "$1" | sed 's|.*|in/m&.csv|'; }
@@ -86,20 +90,21 @@ for table in "${tables[@]}"; do
         ;;
     calls)
         echo "== system calls of a folder export of screen SVGs${files_jobs:+, -j $files_jobs}"
-        printf '%8s %12s %14s\n' files calls "calls per file"
+        printf '%8s %12s %14s %12s\n' files calls "calls per file" "disk waits"
         for n in $sizes; do
             mapfile -t list < <(inputs "$n")
             rm -rf out && mkdir out
             strace -f -c -o calls.txt ./qeltprint --export out/ ${files_jobs:+-j "$files_jobs"} \
                 --layout screen --format svg "${list[@]}" >/dev/null 2>&1 || true
             calls=$(awk '$NF == "total" { print $4 }' calls.txt)
-            printf '%8d %12d %14.1f\n' "$n" "$calls" "$(calc "$calls / $n")"
+            waits=$(awk '$NF ~ /^(fsync|fdatasync|syncfs)$/ { n += $4 } END { print n + 0 }' calls.txt)
+            printf '%8d %12d %14.1f %12d\n' "$n" "$calls" "$(calc "$calls / $n")" "$waits"
         done
         ;;
     book)
         echo "== one PDF of many pages ($(load))"
         printf '%8s %12s %14s\n' pages "peak KiB" "wall s"
-        for n in 100 1000 5000; do
+        for n in $book_pages; do
             mapfile -t list < <(inputs "$n")
             /usr/bin/time -f '%M %e' -o usage ./qeltprint --export book.pdf "${list[@]}" 2>/dev/null
             read -r kib secs <usage
