@@ -390,18 +390,26 @@ int ExportPictures(const std::vector<Input>& files, const std::vector<std::strin
                    const std::string* folder, ExportFormat format, bool printingLayout, int jobs) {
     ProgressLine progress(files.size(), stderr, ::isatty(2) == 1);
     int status = kDone;
-    // At most this many files are imported, drawn or waiting for their turn at once; the
-    // painters go before the pictures they hold.
-    std::vector<Picture> onTheWay(PicturesInFlight(jobs, files.size()));
+    // The files imported ahead, being drawn, or drawn and written and waiting for their turn to
+    // be told; the painters go before the pictures they hold.
+    std::vector<Picture> onTheWay;
+    // At most this many pictures are drawn at once, each by a painter of its own.
+    const std::size_t drawn = PicturesInFlight(jobs, files.size());
     std::unique_ptr<Painters> painters;
     // The screen the labels are sized for is asked for here, on the main thread.
     const double screenDpi = ScreenLogicalDpiY();
-    if (onTheWay.size() > 1) {
-        painters = std::make_unique<Painters>(static_cast<int>(onTheWay.size()), format,
-                                              printingLayout, screenDpi);
+    if (drawn > 1) {
+        painters =
+            std::make_unique<Painters>(static_cast<int>(drawn), format, printingLayout, screenDpi);
         if (painters->Count() == 0)
             painters.reset();
     }
+    // A picture that waits for its turn holds no more than its message, so there are a few on
+    // their way for each painter: a painter that the machine's other work holds up then keeps
+    // back only its own picture, not the others'.
+    const std::size_t kAheadForEachPainter = 4;
+    onTheWay.resize(painters ? std::min(files.size(), painters->Count() * kAheadForEachPainter)
+                             : 1);
     std::map<dev_t, std::string> written;
     struct stat st;
     if (folder && ::stat(folder->c_str(), &st) == 0)
