@@ -3,6 +3,7 @@
 // too small for as many painters as the jobs ask. The run does with what it can have and gives
 // the pictures, messages and status of a run with no limit, or says it is out of memory.
 #include <dirent.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -34,6 +35,16 @@ std::vector<std::pair<std::string, std::string>> FolderContent(const std::string
     }
     std::sort(content.begin(), content.end());
     return content;
+}
+
+// Writes text to a file of the kernel's (a cgroup's setting), which takes one write of the
+// whole and is neither made nor replaced; 1 on success.
+int WriteKernelFile(const std::string& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    return ::close(fd) == 0 && written ? 1 : 0;
 }
 
 class BatchLimitsTest : public ReliabilityTest {
@@ -187,6 +198,51 @@ TEST_F(BatchLimitsTest, AddressSpaceLimitIsFewerPaintersOrAMessage) {
             EXPECT_TRUE(FolderContent(File("out/")) == pictures) << "the pictures differ";
         }
     }
+}
+
+// Under a cgroup's memory limit the painters are as many as the limit holds: as many as the
+// jobs ask would have the kernel kill the run. The cgroup is one of the test's own, where the
+// machine lets it make one (the memory controller of the first version, as root).
+TEST_F(BatchLimitsTest, CgroupMemoryLimitIsFewerPainters) {
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer's shadow memory is beyond any small limit";
+    // Named after the test's folder, so that tests running at once have a cgroup each.
+    std::string name = m_dir.Path().substr(0, m_dir.Path().size() - 1);
+    name.erase(0, name.rfind('/') + 1);
+    const std::string group = "/sys/fs/cgroup/memory/" + name;
+    if (::mkdir(group.c_str(), 0755) != 0)
+        GTEST_SKIP() << "no cgroup of the test's own can be made here: " << group;
+    struct Removed {
+        std::string path;
+        ~Removed() { ::rmdir(path.c_str()); }
+    } removed{group};
+    ASSERT_EQ(WriteKernelFile(group + "/memory.limit_in_bytes", std::to_string(80 << 20)), 1);
+
+    std::vector<std::string> files;
+    for (int i = 0; i < 100; ++i) {
+        files.push_back(File("m" + std::to_string(i) + ".csv"));
+        ASSERT_EQ(WriteBytes(files.back(), SavedDataText(i % 7)), 1);
+    }
+    const auto run = [&](const std::string& jobs, bool limited) {
+        std::vector<std::string> args = {"--export", File("out/"), "-j", jobs};
+        args.insert(args.end(), files.begin(), files.end());
+        EXPECT_EQ(std::system(("rm -rf '" + File("out") + "'").c_str()), 0);
+        return RunIn(
+            [&] {
+                return limited &&
+                               !WriteKernelFile(group + "/cgroup.procs", std::to_string(::getpid()))
+                           ? 1
+                           : 0;
+            },
+            args);
+    };
+    const ProgramRun serial = run("1", false);
+    ASSERT_EQ(serial.status, 0) << serial.err;
+    const auto pictures = FolderContent(File("out/"));
+    const ProgramRun r = run("1024", true);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(FolderContent(File("out/")) == pictures) << "the pictures differ";
 }
 
 }  // namespace
