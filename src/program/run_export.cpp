@@ -383,9 +383,9 @@ int SyncWritten(const std::map<dev_t, std::string>& written, std::string& failed
 
 // Each FILE (or the configured one) as a picture of its own at its output path, in folder when
 // it is given (a folder export), else alone. With more than one job the pictures are drawn and
-// written on that many threads, at most that many on their way at once; the messages, the
-// statuses and the files are those of a run that draws one after another. A folder export gives
-// its status only once every picture is durable.
+// written on as many threads as the jobs, the memory and the system allow, at most that many
+// drawn at once; the messages, the statuses and the files are those of a run that draws one
+// after another. A folder export gives its status only once every picture is durable.
 int ExportPictures(const std::vector<Input>& files, const std::vector<std::string>& outputs,
                    const std::string* folder, ExportFormat format, bool printingLayout, int jobs) {
     ProgressLine progress(files.size(), stderr, ::isatty(2) == 1);
