@@ -358,7 +358,7 @@ private:
 const WorkerCost kPainterCost = {96ull << 20, 16ull << 20};
 const std::uint64_t kMainThreadReserve = 64ull << 20;
 
-// How many pictures are on their way at once: as many as the jobs asked, as the files, and as
+// How many pictures are drawn at once: as many as the jobs asked, as the files, and as
 // the memory the run may use holds.
 std::size_t PicturesInFlight(int jobs, std::size_t files) {
     if (jobs <= 1 || files <= 1)
