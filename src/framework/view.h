@@ -54,8 +54,16 @@ public:
     virtual std::string AccessibleDescription() const { return std::string(); }
     // The file a print to a PDF file proposes; empty leaves the proposal to the print dialog.
     virtual std::string PrintToFileName() const { return std::string(); }
-    // What the view tells of the place (x, y) of its window, as a tool tip; empty for nothing.
+    // What the view tells of the place (x, y) of its window; empty for nothing.
     virtual std::string ReadoutAt(int, int) const { return std::string(); }
+    // A key pressed while the view has the keyboard (VK_LEFT, ...): 1 when the view used it,
+    // 0 to leave it to the window.
+    virtual int OnKeyDown(unsigned nChar) { return (void)nChar, 0; }
+    // The pointer moved to (x, y) of the view's picture, the button up or down.
+    virtual void OnMouseMove(int x, int y) { (void)x, (void)y; }
+    // What the window shows over the picture and never prints (a marker, a readout), drawn
+    // after OnDraw on the same device.
+    virtual void OnDrawOverlay(CDC* pDC) { (void)pDC; }
     // The framework's default: repaint the whole view.
     virtual void OnInitialUpdate() { Invalidate(1); }
     virtual int OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrinting(pInfo); }

@@ -31,6 +31,19 @@ enum : std::uint32_t {
     CBRS_GRIPPER = 0x00400000,
 };
 
+// The keys a view may take, as virtual-key codes.
+enum : unsigned {
+    VK_ESCAPE = 0x1B,
+    VK_PRIOR = 0x21,  // Page Up
+    VK_NEXT = 0x22,   // Page Down
+    VK_END = 0x23,
+    VK_HOME = 0x24,
+    VK_LEFT = 0x25,
+    VK_UP = 0x26,
+    VK_RIGHT = 0x27,
+    VK_DOWN = 0x28,
+};
+
 // Show states.
 enum { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2, SW_SHOWMAXIMIZED = 3, SW_SHOW = 5 };
 

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "view/qelt_print_view.h"
 
+// The marked point joins the name, which a screen reader says again whenever it changes.
 std::string CQeltPrintView::AccessibleName() const {
-    return m_record.title.empty() ? std::string("グラフ") : m_record.title;
+    const std::string name = m_record.title.empty() ? std::string("グラフ") : m_record.title;
+    const std::string marked = MarkerReadout();
+    return marked.empty() ? name : name + "、" + marked;
 }
 
 std::string CQeltPrintView::AccessibleDescription() const {

@@ -39,6 +39,10 @@ void Text(CDC& dc, int x, int y, const std::string& text) {
 
 }  // namespace
 
+const char* CQeltPrintView::LabelFace() {
+    return kLabelFace;
+}
+
 void CQeltPrintView::OnDraw(CDC* pDC) {
     CDC& dc = *pDC;
     CQeltPrintDoc* doc = GetDocument();

@@ -22,18 +22,37 @@ public:
     int LevelY(double level) const;
 
     void OnDraw(CDC* pDC) override;
-    // The print title; the date and the file line as drawn, after the notice when there is no
-    // valid data.
+    // The face every text of the picture asks for.
+    static const char* LabelFace();
+    // The print title, with the marked point's readout while the marker shows; the date and
+    // the file line as drawn, after the notice when there is no valid data.
     std::string AccessibleName() const override;
     std::string AccessibleDescription() const override;
     // The data file's name with ".pdf" for its suffix, or for data never saved a name from the
     // measurement's date and time ("qelt-2026-12-20-1503.pdf"), in the working folder.
     std::string PrintToFileName() const override;
     // The point of the graph nearest to (x, y) of the screen picture, as "No. 126  12,600 Hz
-    // -3.2 dB": its number from 1, its frequency as the labels show it and its level in tenths.
-    // Nearest across first, then in height, then the lower number; empty outside the frame,
-    // without valid data and while printing.
+    // -7.44 dB": its number from 1, its frequency as the labels show it and its level as the
+    // file gives it. Nearest across first, then in height, then the lower number; empty outside
+    // the frame, without valid data and while printing.
     std::string ReadoutAt(int x, int y) const override;
+    // The index of that point, or -1.
+    int PointNearest(int x, int y) const;
+    // The readout of point k (0...250), or empty without valid data.
+    std::string PointReadout(int k) const;
+
+    // The marker: a point of the graph picked by the keys or the pointer, shown with its
+    // readout on the screen picture only. Left and Right step a point, Home and End go to the
+    // first and last, Page Up and Page Down 25 points up or down the sweep; a hidden marker
+    // appears where it last stood (the middle point at first); Escape hides it.
+    int OnKeyDown(unsigned nChar) override;
+    // Over the plot the marker goes to the point nearest the pointer.
+    void OnMouseMove(int x, int y) override;
+    void OnDrawOverlay(CDC* pDC) override;
+    // The marked point, or -1 while the marker is hidden or there is no graph to mark.
+    int MarkerPoint() const;
+    // The readout of the marked point; empty while there is none.
+    std::string MarkerReadout() const;
     void OnInitialUpdate() override;
     int OnPreparePrinting(CPrintInfo* pInfo) override;
     void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
@@ -73,4 +92,7 @@ protected:
     double m_scaleBottom;
     std::string m_dateText;
     int m_printing;
+    // The marked point while the marker shows, -1 while it is hidden; where it last stood.
+    int m_marker = -1;
+    int m_lastMarker = CQeltPrintDoc::kPointCount / 2;
 };
