@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -14,10 +15,13 @@
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 
 #include "framework/resources.h"
 #include "framework/toolbar.h"
@@ -124,6 +128,15 @@ void QtFrameWindow::BuildMenuBar(const MenuResource* menu) {
         }
     }
     setMenuBar(bar);
+    // F10 opens the menu bar's first menu, as on every desktop; the action goes with the bar.
+    auto* f10 = new QAction(bar);
+    f10->setShortcut(QKeySequence(Qt::Key_F10));
+    f10->setShortcutContext(Qt::WindowShortcut);
+    connect(f10, &QAction::triggered, bar, [bar] {
+        if (bar->isEnabled() && !bar->actions().isEmpty())
+            bar->setActiveAction(bar->actions().first());
+    });
+    addAction(f10);
 }
 
 QAction* QtFrameWindow::ShortcutAction(unsigned id, const QKeySequence& key) const {
@@ -215,14 +228,37 @@ int QtFrameWindow::BuildToolBar(CToolBar& bar) {
 
 QtViewWidget* QtFrameWindow::CreateView(CView& view) {
     m_viewWidget = new QtViewWidget(view, *this);
-    m_stack->addWidget(m_viewWidget);
-    m_stack->setCurrentWidget(m_viewWidget);
+    // Without a frame of its own, and with no scroll bars while the picture fits: the view
+    // then has all of the window's place, as it always had.
+    m_viewArea = new QScrollArea(m_stack);
+    m_viewArea->setFrameShape(QFrame::NoFrame);
+    m_viewArea->setFocusPolicy(Qt::NoFocus);
+    m_viewArea->setWidgetResizable(true);
+    m_viewArea->setAlignment(Qt::AlignCenter);
+    m_viewArea->setWidget(m_viewWidget);
+    m_stack->addWidget(m_viewArea);
+    m_stack->setCurrentWidget(m_viewArea);
     // As a document window's view: it has the keyboard from the start.
     m_viewWidget->setFocus(Qt::OtherFocusReason);
     return m_viewWidget;
 }
 
 void QtFrameWindow::SetFrameGeometry(int x, int y, int cx, int cy) {
+    if (m_defaultFrame.isEmpty())
+        m_defaultFrame = QSize(cx, cy);
+    // A frame that does not fit the screen's free area (570 lines at twice the scale are more
+    // than a 1080-line screen) gets what there is, and goes where all of it can be seen.
+    const QScreen* place = QGuiApplication::screenAt(QPoint(x, y));
+    if (!place)
+        place = screen();
+    if (place) {
+        const QRect free = place->availableGeometry();
+        const int below = m_statusLine ? statusBar()->sizeHint().height() : 0;
+        cx = std::min(cx, free.width());
+        cy = std::min(cy, free.height() - below);
+        x = std::max(free.left(), std::min(x, free.left() + free.width() - cx));
+        y = std::max(free.top(), std::min(y, free.top() + free.height() - below - cy));
+    }
     m_wantedFrame = QRect(x, y, cx, cy);
     // The window manager's decorations are known only once the window is shown.
     const int dw = frameGeometry().width() - width();
@@ -249,6 +285,21 @@ void QtFrameWindow::ShowStatusLine(const QString& text) {
                              m_wantedFrame.height());
     }
     m_statusLine->SetFullText(text);
+}
+
+QSize QtFrameWindow::NaturalViewSize() {
+    if (!m_viewArea)
+        return QSize();
+    // What the window's decorations, menu bar and toolbar take, from the frame as it is now;
+    // a maximised frame may lose its borders, so its last restored size tells instead.
+    const bool restored = !isMaximized() && !isFullScreen() && !isMinimized();
+    if (m_defaultFrame.isEmpty())
+        return m_viewArea->size();
+    // The watch's status line adds its own height to the frame, below the view.
+    const QSize below(0, WantedFrame().height() - m_wantedFrame.height());
+    if (restored || m_naturalView.isEmpty())
+        m_naturalView = m_defaultFrame + below - (frameGeometry().size() - m_viewArea->size());
+    return m_naturalView;
 }
 
 void QtFrameWindow::ShowState(int cmdShow) {
@@ -381,7 +432,7 @@ int QtFrameWindow::OpenPreview(CView& view, const CPrintInfo& info) {
 void QtFrameWindow::ClosePreview() {
     if (!m_previewPanel)
         return;
-    m_stack->setCurrentWidget(m_viewWidget);
+    m_stack->setCurrentWidget(m_viewArea);
     m_stack->removeWidget(m_previewPanel);
     m_previewPanel->deleteLater();
     m_previewPanel = nullptr;

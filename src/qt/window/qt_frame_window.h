@@ -12,6 +12,7 @@ class QAction;
 class QKeySequence;
 class QMenu;
 class QPrintPreviewWidget;
+class QScrollArea;
 class QStackedWidget;
 class QToolBar;
 class QtViewWidget;
@@ -33,7 +34,12 @@ public:
     void BuildShortcuts(const AcceleratorResource* keys);
     int BuildToolBar(CToolBar& bar);
     QtViewWidget* CreateView(CView& view);
+    // Places the frame, decorations included; within the screen's available area, which a
+    // large default size on a high-resolution screen would overrun.
     void SetFrameGeometry(int x, int y, int cx, int cy);
+    // The size the view has when the frame has its default size, the one it was first asked
+    // for, whatever its size now: at that size the picture is drawn unscaled.
+    QSize NaturalViewSize();
     void ShowState(int cmdShow);
 
     // Sends a command along the frame's route, then refreshes the toolbar.
@@ -55,6 +61,8 @@ public:
 
     QToolBar* ToolBar() const { return m_toolBar; }
     QtViewWidget* ViewWidget() const { return m_viewWidget; }
+    // What holds the view and scrolls it when the window is too small for a legible picture.
+    QScrollArea* ViewArea() const { return m_viewArea; }
     const std::vector<QAction*>& ShortcutActions() const { return m_shortcuts; }
 
 protected:
@@ -80,6 +88,7 @@ private:
     const MenuResource* m_menu = nullptr;
     QStackedWidget* m_stack;
     QtViewWidget* m_viewWidget = nullptr;
+    QScrollArea* m_viewArea = nullptr;
     QToolBar* m_toolBar = nullptr;
     std::vector<QAction*> m_shortcuts;
     QWidget* m_previewPanel = nullptr;
@@ -87,6 +96,8 @@ private:
     CView* m_previewView = nullptr;
     CPrintInfo m_previewInfo;
     QRect m_wantedFrame;
+    QSize m_defaultFrame;  // as first asked for, before the screen had its say
+    QSize m_naturalView;
     bool m_awaitingDecorations = false;
     StatusLine* m_statusLine = nullptr;
 };

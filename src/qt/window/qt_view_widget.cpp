@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "qt/window/qt_view_widget.h"
 
-#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QToolTip>
+#include <cmath>
 
+#include "framework/window_styles.h"
 #include "qt/draw/qt_dc.h"
 #include "qt/window/accessible.h"
 #include "qt/window/printer.h"
@@ -33,6 +35,8 @@ QtViewWidget::QtViewWidget(CView& view, QtFrameWindow& frame)
     setAutoFillBackground(false);
     // The window's one control: a screen reader finds the graph where the keyboard is.
     setFocusPolicy(Qt::StrongFocus);
+    // The marker follows the pointer over the plot, a button held or not.
+    setMouseTracking(true);
     InstallGraphRole();
 }
 
@@ -59,33 +63,77 @@ void QtViewWidget::UpdateAccessibleText() {
         setAccessibleDescription(description);
 }
 
+PictureFit QtViewWidget::Fit() const {
+    return FitPicture(size(), m_frame.NaturalViewSize());
+}
+
+QPoint QtViewWidget::PictureAt(const QPoint& widgetPoint) const {
+    const PictureFit fit = Fit();
+    const QPointF p = QPointF(widgetPoint - fit.offset) / fit.scale;
+    return QPoint(static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y())));
+}
+
 void QtViewWidget::paintEvent(QPaintEvent*) {
+    KeepLegibleSize();
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     if (m_view) {
-        QtDC dc(painter);
-        m_view->OnDraw(&dc);
+        // At the window's default size the picture is drawn as it always was, unscaled; any
+        // other size draws the same picture with a scale on the painter, so that lines and
+        // text are drawn anew at their size rather than a picture stretched.
+        const PictureFit fit = Fit();
+        std::unique_ptr<QtDC> dc;
+        if (fit.scale == 1.0 && fit.offset.isNull()) {
+            dc = std::make_unique<QtDC>(painter);
+        } else {
+            painter.translate(fit.offset);
+            painter.scale(fit.scale, fit.scale);
+            const QRect visible = painter.transform().inverted().mapRect(rect());
+            dc = std::make_unique<QtDC>(painter, 0.0, visible, visible.size());
+        }
+        m_view->OnDraw(dc.get());
+        m_view->OnDrawOverlay(dc.get());
         UpdateAccessibleText();  // the texts say what this picture shows
     }
     painter.end();
     NoteFirstPaint();
 }
 
-bool QtViewWidget::event(QEvent* event) {
-    if (event->type() != QEvent::ToolTip)
-        return QWidget::event(event);
-    const auto* help = static_cast<QHelpEvent*>(event);
-    const std::string text =
-        m_view ? m_view->ReadoutAt(help->pos().x(), help->pos().y()) : std::string();
-    if (text.empty()) {
-        QToolTip::hideText();
-        event->ignore();
-        return true;
+void QtViewWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    KeepLegibleSize();
+}
+
+void QtViewWidget::KeepLegibleSize() {
+    const QSize legible = LegibleSize(m_frame.NaturalViewSize());
+    if (minimumSize() != legible)
+        setMinimumSize(legible);
+}
+
+void QtViewWidget::keyPressEvent(QKeyEvent* event) {
+    static const struct {
+        int qtKey;
+        unsigned vk;
+    } kKeys[] = {
+        {Qt::Key_Left, VK_LEFT},     {Qt::Key_Right, VK_RIGHT},  {Qt::Key_Home, VK_HOME},
+        {Qt::Key_End, VK_END},       {Qt::Key_PageUp, VK_PRIOR}, {Qt::Key_PageDown, VK_NEXT},
+        {Qt::Key_Escape, VK_ESCAPE},
+    };
+    if (m_view && event->modifiers() == Qt::NoModifier)
+        for (const auto& k : kKeys)
+            if (k.qtKey == event->key() && m_view->OnKeyDown(k.vk)) {
+                event->accept();
+                return;
+            }
+    QWidget::keyPressEvent(event);
+}
+
+void QtViewWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (m_view) {
+        const QPoint at = PictureAt(event->position().toPoint());
+        m_view->OnMouseMove(at.x(), at.y());
     }
-    // The tip holds only for the pixel it speaks of: a move lets the next rest tell anew.
-    QToolTip::showText(help->globalPos(), QString::fromUtf8(text.c_str()), this,
-                       QRect(help->pos(), QSize(1, 1)));
-    return true;
+    QWidget::mouseMoveEvent(event);
 }
 
 int QtViewWidget::PreparePrinting(CPrintInfo& info) {

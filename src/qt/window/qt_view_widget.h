@@ -6,13 +6,14 @@
 #include <memory>
 
 #include "framework/view.h"
+#include "qt/window/picture_fit.h"
 
 class QPrinter;
 class QtDC;
 class QtFrameWindow;
 
-// The window of a view: paints through the view's OnDraw, runs its print jobs on the shared
-// printer and opens its preview in the frame.
+// The window of a view: paints through the view's OnDraw, scaled to fit the window, runs its
+// print jobs on the shared printer and opens its preview in the frame.
 class QtViewWidget : public QWidget, public ViewHost {
     Q_OBJECT
 public:
@@ -31,12 +32,21 @@ public:
     void EndPrintDoc() override;
     int ShowPrintPreview(CView& view, const CPrintInfo& info) override;
 
+    // Where the picture lies in the widget now: its scale and the place of its top-left corner.
+    PictureFit Fit() const;
+    // The point of the picture under a point of the widget.
+    QPoint PictureAt(const QPoint& widgetPoint) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
-    // A tool tip tells what the view says of the place under the pointer.
-    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // The marker's keys go to the view; the others to the window.
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    // Never smaller than the picture at its legible scale: the scroll bars take over there.
+    void KeepLegibleSize();
     // The print dialog, with the view's name for a print to a file; 1 when it chose to print.
     int RunPrintDialog(QPrinter& printer);
     // The view's accessible name and description on the widget.

@@ -6,12 +6,13 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QGraphicsView>
-#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
@@ -356,8 +357,9 @@ TEST(Window, GraphIsNamedAndDescribedForAssistiveTechnology) {
     }
 }
 
-// Resting the pointer on the plot area tells the nearest point; the picture stays as it was.
-TEST(Window, HoverOverThePlotShowsTheNearestPointAsATip) {
+// The pointer over the plot marks the nearest point and the picture tells it, in the plot
+// where no label is covered; no tip covers the labels either.
+TEST(Window, PointerOverThePlotMarksTheNearestPoint) {
     AppRun run;
     ASSERT_TRUE(WriteBytes(run.DataPath(), QeltFile(-3.2)));
     ASSERT_TRUE(run.Start());
@@ -365,33 +367,41 @@ TEST(Window, HoverOverThePlotShowsTheNearestPointAsATip) {
     ASSERT_NE(graph, nullptr);
     AppRun::Pump();
     const QImage before = graph->grab().toImage();
-    auto hover = [graph](QPoint at) {
-        QHelpEvent tip(QEvent::ToolTip, at, graph->mapToGlobal(at));
-        QApplication::sendEvent(graph, &tip);
+    auto move = [graph](QPoint at) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(at), QPointF(graph->mapToGlobal(at)),
+                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(graph, &event);
+        AppRun::Pump();
     };
     QToolTip::hideText();
     struct Row {
         const char* name;
         QPoint at;
-        const char* tip;  // empty: no tip
+        const char* readout;  // empty: no marker
     };
-    // Outside the frame first: a tip, once shown, fades out over a while.
     const Row rows[] = {
         {"on a label below the frame", QPoint(200, 380), ""},
         {"left of the frame", QPoint(20, 200), ""},
-        {"the middle point", QPoint(200, 150), "No. 126  12,600 Hz  -3.2 dB"},
-        {"the next one", QPoint(201, 300), "No. 127  12,700 Hz  -3.4 dB"},
-        {"the first one", QPoint(50, 70), "No. 1  100 Hz  -28.2 dB"},
+        {"the middle point", QPoint(200, 150), "No. 126  12,600 Hz  -3.20 dB"},
+        {"the next one", QPoint(201, 300), "No. 127  12,700 Hz  -3.40 dB"},
+        {"off the plot again: the marker stays", QPoint(200, 380), "No. 127  12,700 Hz  -3.40 dB"},
+        {"the first one", QPoint(50, 70), "No. 1  100 Hz  -28.20 dB"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        hover(row.at);
-        EXPECT_EQ(QToolTip::isVisible(), *row.tip != 0);
-        if (*row.tip) {
-            EXPECT_EQ(QToolTip::text(), QString::fromUtf8(row.tip));
-        }
+        move(row.at);
+        EXPECT_EQ(run.View()->MarkerReadout(), row.readout);
+        EXPECT_EQ(graph->grab().toImage() != before, *row.readout != 0);
+        EXPECT_EQ(graph->accessibleName(), *row.readout ? QString::fromUtf8("QELT Data Print、") +
+                                                              QString::fromUtf8(row.readout)
+                                                        : QStringLiteral("QELT Data Print"));
+        EXPECT_FALSE(QToolTip::isVisible());
     }
-    QToolTip::hideText();
+    // Escape on the graph hides the marker, and the picture is as it was.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(graph, &escape);
+    AppRun::Pump();
+    EXPECT_EQ(run.View()->MarkerPoint(), -1);
     EXPECT_EQ(graph->grab().toImage(), before);
 }
 
