@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "draw/types.h"
 
@@ -75,6 +76,18 @@ public:
     virtual int ChooseFile(int open, const std::string& filter, const std::string& defaultExt,
                            const std::string& initialFolder, const std::string& initialName,
                            unsigned flags, std::string& path) = 0;
+    // A save chooser with a type for each filter of filter: it opens on the type filterIndex
+    // (from 0) and its name on that type's suffix (suffixes[i], ".pdf"), and hands back the
+    // type chosen in filterIndex. 1 with path when chosen.
+    virtual int ChooseSaveFile(const std::string& filter, const std::vector<std::string>& suffixes,
+                               const std::string& initialFolder, const std::string& initialName,
+                               unsigned flags, int& filterIndex, std::string& path) {
+        const std::string ext =
+            filterIndex >= 0 && static_cast<std::size_t>(filterIndex) < suffixes.size()
+                ? suffixes[static_cast<std::size_t>(filterIndex)]
+                : std::string();
+        return ChooseFile(0, filter, ext, initialFolder, initialName, flags, path);
+    }
     // A colour chooser, modal over the dialog that runs, seeded with initial. 1 with chosen
     // when the user ends it with OK.
     virtual int ChooseColor(COLORREF initial, COLORREF& chosen) = 0;

@@ -52,6 +52,10 @@ std::string Stem(const std::string& path) {
 }  // namespace
 
 std::string CQeltPrintView::PrintToFileName() const {
+    return ExportFileName(".pdf");
+}
+
+std::string CQeltPrintView::ExportFileName(const std::string& suffix) const {
     std::string stem = m_record.hasFileName == 1 ? Stem(m_record.fileName) : std::string();
     if (stem.empty()) {
         std::string date;
@@ -62,5 +66,5 @@ std::string CQeltPrintView::PrintToFileName() const {
     std::string folder = m_record.workDir;
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
-    return folder + stem + ".pdf";
+    return folder + stem + suffix;
 }

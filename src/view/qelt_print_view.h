@@ -31,6 +31,8 @@ public:
     // The data file's name with ".pdf" for its suffix, or for data never saved a name from the
     // measurement's date and time ("qelt-2026-12-20-1503.pdf"), in the working folder.
     std::string PrintToFileName() const override;
+    // The same name with another suffix (".png").
+    std::string ExportFileName(const std::string& suffix) const;
     // The point of the graph nearest to (x, y) of the screen picture, as "No. 126  12,600 Hz
     // -7.44 dB": its number from 1, its frequency as the labels show it and its level as the
     // file gives it. Nearest across first, then in height, then the lower number; empty outside
@@ -65,6 +67,9 @@ public:
     void OnSaveDataFileAs();
     void OnDisplaySettings();
     void OnAnnotation();
+    // Writes the picture shown as a PDF, PNG or SVG file, page or screen layout, chosen in a
+    // save chooser that proposes ExportFileName and opens on the type chosen last in the run.
+    void OnExport();
     // Save, save as and annotation need valid data.
     void OnUpdateNeedsData(CCmdUI* pCmdUI);
 
@@ -80,8 +85,8 @@ protected:
 private:
     // The scale and the record from the document, as after every import.
     void TakeDocumentData();
-    // Tells the user that the save to path failed, and why.
-    void ReportFailedSave(const std::string& path);
+    // Tells the user that the save to path failed, and why (an errno value).
+    void ReportFailedSave(const std::string& path, int error);
     // 1, after a box that says so, when a save to path would write over a file that the
     // program itself reads: the QELT output file, the settings file, the program or its window
     // module.
@@ -95,4 +100,6 @@ protected:
     // The marked point while the marker shows, -1 while it is hidden; where it last stood.
     int m_marker = -1;
     int m_lastMarker = CQeltPrintDoc::kPointCount / 2;
+    // The export type chosen last, a row of the export's table.
+    int m_exportType = 0;
 };

@@ -48,6 +48,7 @@ const CmdEntry kViewCommands[] = {
     {ID_FILE_SAVE, [](CCmdTarget& t) { View(t).OnSaveDataFile(); }, NeedsData},
     {ID_SAVE_DATA_FILE_AS, [](CCmdTarget& t) { View(t).OnSaveDataFileAs(); }, NeedsData},
     {ID_ANNOTATION, [](CCmdTarget& t) { View(t).OnAnnotation(); }, NeedsData},
+    {ID_FILE_EXPORT, [](CCmdTarget& t) { View(t).OnExport(); }, NeedsData},
 };
 
 }  // namespace
@@ -133,7 +134,7 @@ void CQeltPrintView::OnSaveDataFile() {
     const int saved = GetDocument()->SaveDataFile(m_record.fileName);
     Invalidate(1);
     if (!saved)
-        ReportFailedSave(m_record.fileName);
+        ReportFailedSave(m_record.fileName, GetDocument()->GetSaveError());
 }
 
 void CQeltPrintView::OnSaveDataFileAs() {
@@ -150,7 +151,7 @@ void CQeltPrintView::OnSaveDataFileAs() {
     GetDocument()->CopyCurrentRecord(m_record);
     Invalidate(1);
     if (!saved)
-        ReportFailedSave(path);
+        ReportFailedSave(path, GetDocument()->GetSaveError());
 }
 
 // Files are compared as the files a write would reach, whatever the spelling of their paths
@@ -182,11 +183,10 @@ int CQeltPrintView::RefuseOwnFile(const std::string& path) {
 }
 
 // A user who closes the program believing the measurement filed would lose it.
-void CQeltPrintView::ReportFailedSave(const std::string& path) {
+void CQeltPrintView::ReportFailedSave(const std::string& path, int error) {
     if (UiHost* host = GetUiHost())
-        host->MessageBox(
-            kSaveFailedText + path + " (" + FileErrorText(GetDocument()->GetSaveError()) + ")",
-            kSaveFailedCaption, MB_OK | MB_ICONWARNING);
+        host->MessageBox(kSaveFailedText + path + " (" + FileErrorText(error) + ")",
+                         kSaveFailedCaption, MB_OK | MB_ICONWARNING);
 }
 
 void CQeltPrintView::OnUpdateNeedsData(CCmdUI* pCmdUI) {

@@ -2,6 +2,7 @@
 #include "qt/draw/export_render.h"
 
 #include <QBuffer>
+#include <QFont>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -61,6 +62,10 @@ int RenderSvg(CQeltPrintView& view, bool printingLayout, QByteArray& out, double
     QPainter painter;
     if (!painter.begin(&generator))
         return 0;
+    // The generator writes the painter's font beside the white ground: the default font of a
+    // run without a window, whatever font the application that draws has, so that a window's
+    // export is the command line's file.
+    painter.setFont(QFont(QStringLiteral("Sans Serif"), 9));
     painter.fillRect(QRect(0, 0, w, h), Qt::white);
     Draw(view, painter, printingLayout, screenDpi);
     painter.end();

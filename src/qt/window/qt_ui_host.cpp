@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QListView>
 #include <QLocale>
 #include <QMessageBox>
@@ -31,6 +32,7 @@
 #include "framework/frame_wnd.h"
 #include "framework/win_app.h"
 #include "os/program_options.h"
+#include "qt/draw/export_render.h"
 #include "qt/draw/fonts.h"
 #include "qt/window/japanese_desktop.h"
 #include "qt/window/name_only_icons.h"
@@ -42,6 +44,7 @@
 #include "qt/window/window_flags.h"
 #include "text/printable_name.h"
 #include "text/text.h"
+#include "view/export_picture.h"
 
 namespace {
 
@@ -187,6 +190,19 @@ private:
 
 }  // namespace
 
+namespace {
+
+int RenderExport(CQeltPrintView& view, const std::string& path, int printingLayout,
+                 std::string& bytes) {
+    QByteArray out;
+    if (RenderPicture(view, ExportFormatOf(path), printingLayout != 0, out) != 1)
+        return 0;
+    bytes.assign(out.constData(), static_cast<std::size_t>(out.size()));
+    return 1;
+}
+
+}  // namespace
+
 QStringList FileDialogFilters(const std::string& filter) {
     QStringList parts = Utf8(filter).split(QLatin1Char('|'));
     QStringList out;
@@ -212,6 +228,8 @@ QStringList FileDialogFilters(const std::string& filter) {
 
 QtUiHost::QtUiHost() {
     SetUiHost(this);
+    // The window's export draws as the command line's does.
+    SetPictureRenderer(RenderExport);
     UseJapaneseDesktop();
 }
 
@@ -324,6 +342,46 @@ int QtUiHost::ChooseFile(int open, const std::string& filter, const std::string&
         path = chosen.toUtf8().toStdString();
         return 1;
     }
+}
+
+int QtUiHost::ChooseSaveFile(const std::string& filter, const std::vector<std::string>& suffixes,
+                             const std::string& initialFolder, const std::string& initialName,
+                             unsigned flags, int& filterIndex, std::string& path) {
+    QFileDialog chooser(Owner(), QString(), Utf8(initialFolder), QString());
+    const auto suffixOf = [&suffixes](int i) {
+        return i >= 0 && static_cast<std::size_t>(i) < suffixes.size()
+                   ? Utf8(suffixes[static_cast<std::size_t>(i)])
+                   : QString();
+    };
+    ConfigureChooser(chooser, 0, filter, suffixOf(filterIndex).toUtf8().toStdString(), flags);
+    chooser.setWindowTitle(QString::fromUtf8("エクスポート"));
+    const QStringList filters = chooser.nameFilters();
+    if (filterIndex >= 0 && filterIndex < filters.size())
+        chooser.selectNameFilter(filters[filterIndex]);
+    if (!initialName.empty())
+        chooser.selectFile(Utf8(initialName));
+    // A new type gives the name typed so far the type's suffix in place of another's.
+    QObject::connect(&chooser, &QFileDialog::filterSelected, &chooser, [&](const QString& f) {
+        const QString suffix = suffixOf(static_cast<int>(filters.indexOf(f)));
+        if (suffix.isEmpty())
+            return;
+        chooser.setDefaultSuffix(suffix.mid(1));
+        auto* name = chooser.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name)
+            return;
+        QString text = name->text();
+        for (const std::string& s : suffixes)
+            if (text.endsWith(Utf8(s), Qt::CaseInsensitive)) {
+                text.chop(static_cast<int>(Utf8(s).size()));
+                name->setText(text + suffix);
+                break;
+            }
+    });
+    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
+        return 0;
+    filterIndex = static_cast<int>(filters.indexOf(chooser.selectedNameFilter()));
+    path = chooser.selectedFiles().front().toUtf8().toStdString();
+    return 1;
 }
 
 int QtUiHost::ChooseColor(COLORREF initial, COLORREF& chosen) {

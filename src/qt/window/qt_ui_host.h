@@ -25,6 +25,10 @@ public:
     int ChooseFile(int open, const std::string& filter, const std::string& defaultExt,
                    const std::string& initialFolder, const std::string& initialName, unsigned flags,
                    std::string& path) override;
+    // The chooser's name follows the type chosen: its suffix becomes the type's.
+    int ChooseSaveFile(const std::string& filter, const std::vector<std::string>& suffixes,
+                       const std::string& initialFolder, const std::string& initialName,
+                       unsigned flags, int& filterIndex, std::string& path) override;
     int MessageBox(const std::string& text, const std::string& caption, unsigned type) override;
     int CanAsk() override;
     void PrinterSetup() override;

@@ -51,6 +51,24 @@ int ScriptedHost::ChooseFile(int open, const std::string& filter, const std::str
     return 1;
 }
 
+int ScriptedHost::ChooseSaveFile(const std::string& filter,
+                                 const std::vector<std::string>& suffixes,
+                                 const std::string& initialFolder, const std::string& initialName,
+                                 unsigned flags, int& filterIndex, std::string& path) {
+    ++chooserRuns;
+    offeredType = filterIndex;
+    offeredName = initialName;
+    if (realChooser)
+        return QtUiHost::ChooseSaveFile(filter, suffixes, initialFolder, initialName, flags,
+                                        filterIndex, path);
+    if (chosen.empty())
+        return 0;
+    if (chosenType >= 0)
+        filterIndex = chosenType;
+    path = chosen;
+    return 1;
+}
+
 AppRun::AppRun() {
     // The settings file that keeps the settings beside the program, in the run's own folder.
     WriteBytes(SettingsPath(), "");

@@ -25,6 +25,14 @@ public:
     int ChooseFile(int open, const std::string& filter, const std::string& defaultExt,
                    const std::string& initialFolder, const std::string& initialName, unsigned flags,
                    std::string& path) override;
+    // The export's chooser: what it was offered, and the type the script chooses (-1: the
+    // type offered).
+    int ChooseSaveFile(const std::string& filter, const std::vector<std::string>& suffixes,
+                       const std::string& initialFolder, const std::string& initialName,
+                       unsigned flags, int& filterIndex, std::string& path) override;
+    int offeredType = -1;
+    std::string offeredName;
+    int chosenType = -1;
     std::string chosen;  // empty: the chooser is cancelled
     int chooserRuns = 0;
     bool realChooser = false;  // the back end's own chooser instead of the script

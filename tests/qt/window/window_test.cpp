@@ -68,6 +68,7 @@ TEST(Window, MenuBarHoldsTheThreeMenusInOrder) {
           {"印刷(&P)...\tCtrl+P", 57607},
           {"印刷ﾌﾟﾚﾋﾞｭｰ(&V)", 57609},
           {"ﾌﾟﾘﾝﾀの設定(&R)...", 57606},
+          {"エクスポート...", 32782},
           {nullptr, 0},
           {"待っている測定を取り込む(&W)\tCtrl+R", 32790},
           {nullptr, 0},
