@@ -199,7 +199,7 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& set,
     return env;
 }
 
-XServer::XServer() {
+XServer::XServer(const std::string& screen) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         m_error = "no pipe for the display number";
@@ -210,7 +210,7 @@ XServer::XServer() {
     // keyboard map that MapCharacters sets up stays when the last client goes, between one
     // run of the program and the next.
     const std::vector<std::string> argv = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
-                                           "-screen",   "0",          "1024x768x24",
+                                           "-screen",   "0",          screen,
                                            "-nolisten", "tcp",        "-noreset"};
     if (!m_server.Start(argv, EnvironmentWith({}), std::string(), std::string(), fds[1])) {
         m_error = "Xvfb could not be started";

@@ -63,7 +63,8 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& set,
 // events, sent through the XTEST extension by xdotool.
 class XServer {
 public:
-    XServer();
+    // screen: the size and depth of its one screen, as Xvfb's -screen takes it.
+    explicit XServer(const std::string& screen = "1024x768x24");
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
