@@ -15,8 +15,9 @@ QIcon NameOnlyIconProvider::icon(const QFileInfo& info) const {
 }
 
 QString NameOnlyIconProvider::type(const QFileInfo& info) const {
+    // Qt's own word for a folder is English whatever the translation loaded.
     if (info.isDir() || info.isRoot())
-        return QFileIconProvider::type(info);
+        return QString::fromUtf8("フォルダー");
     // The name's suffix alone; a pipe or a device is what its kind says, never read.
     if (!info.isFile())
         return QFileIconProvider::type(info);

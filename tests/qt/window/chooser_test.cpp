@@ -340,6 +340,26 @@ TEST_F(ChooserTest, TheChoosersTellAFilesTypeFromItsNameWithoutReadingIt) {
     }
 }
 
+// A folder's type, in the list of files, is the Japanese word as every other column's text.
+TEST_F(ChooserTest, AFoldersTypeIsJapanese) {
+    ASSERT_EQ(::mkdir(folder.File("sub").c_str(), 0700), 0);
+    for (int open : {1, 0}) {
+        SCOPED_TRACE(open ? "open" : "save as");
+        QString type;
+        WhenShown([&] {
+            QFileDialog* chooser = OpenChooser();
+            ASSERT_NE(chooser, nullptr);
+            ASSERT_NE(chooser->iconProvider(), nullptr);
+            type = chooser->iconProvider()->type(
+                QFileInfo(QString::fromStdString(folder.File("sub"))));
+            chooser->reject();
+        });
+        std::string path;
+        EXPECT_EQ(Choose(open, std::string(), OFN_FILEMUSTEXIST, path), 0);
+        EXPECT_EQ(type, QString::fromUtf8("フォルダー"));
+    }
+}
+
 // The question before typed comments go: the program's own three buttons, each its answer.
 TEST_F(ChooserTest, TheUnsavedCommentsQuestionHasYesNoAndCancelEachWithItsAnswer) {
     struct Row {
