@@ -115,7 +115,8 @@ protected:
     }
 
     // The program on x with openbox, on the saved measurement; its main window.
-    void Start(XServer& x, const std::vector<std::string>& env = {}) {
+    void Start(XServer& x, const std::vector<std::string>& env = {},
+               const std::vector<std::string>& args = {}) {
         ASSERT_FALSE(x.Display().empty()) << x.Error();
         ASSERT_TRUE(x.StartWindowManager("openbox"));
         m_x = &x;
@@ -123,10 +124,25 @@ protected:
                                         "XDG_CONFIG_HOME=" + folder.File(".config"),
                                         "XDG_RUNTIME_DIR=" + folder.File("run")};
         all.insert(all.end(), env.begin(), env.end());
-        ASSERT_TRUE(app.Start({folder.File("qeltprint"), folder.File("measure.csv")}, x.Env(all),
-                              folder.Path(), folder.File("qeltprint.log")));
+        std::vector<std::string> argv = {folder.File("qeltprint")};
+        argv.insert(argv.end(), args.begin(), args.end());
+        if (args.empty())
+            argv.push_back(folder.File("measure.csv"));
+        ASSERT_TRUE(app.Start(argv, x.Env(all), folder.Path(), folder.File("qeltprint.log")));
         main = x.WaitForWindow(kMainWindow);
         ASSERT_FALSE(main.empty()) << "no main window";
+        // Settled: framed by the window manager, and where the program put it after that.
+        Box last;
+        ASSERT_TRUE(PollFor(
+            [&] {
+                const Box now = Frame();
+                const bool settled = now.top < Window().top && now.left == last.left &&
+                                     now.top == last.top && now.right == last.right &&
+                                     now.bottom == last.bottom;
+                last = now;
+                return settled;
+            },
+            Millis(10000)));
         ASSERT_TRUE(x.Focus(main));
     }
 
@@ -136,7 +152,8 @@ protected:
         struct timespec pause = {0, 400 * 1000 * 1000};
         ::nanosleep(&pause, nullptr);
         const std::string ppm = folder.File(name + ".ppm");
-        if (m_x->Run({"import", "-window", "root", "-depth", "8", "ppm:" + ppm}, Millis(20000)).exitCode != 0)
+        if (m_x->Run({"import", "-window", "root", "-depth", "8", "ppm:" + ppm}, Millis(20000))
+                .exitCode != 0)
             return shot;
         if (const char* shots = std::getenv("QELT_E2E_SHOTS"))
             m_x->Run({"convert", ppm, std::string(shots) + "/" + name + ".png"}, Millis(20000));
@@ -333,6 +350,62 @@ TEST_F(DesktopWindow, ExportFromTheFileMenuWritesWhatTheCommandLineWrites) {
         }
         EXPECT_FALSE(window.empty());
         EXPECT_TRUE(window == line) << "the window's " << name << " differs";
+    }
+}
+
+// With -D the window is a tool window, a floating toolbar to the desktop's standards: openbox
+// then gives it a caption and a border without minimise and maximise buttons, at the place and
+// size of the main window. (Openbox keeps the close button of every window that has a caption.)
+TEST_F(DesktopWindow, ToolWindowHasNoMinimiseOrMaximiseButtonsUnderOpenbox) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        const char* firstType;
+        bool buttons;
+    };
+    const Row rows[] = {
+        {"main window", {folder.File("measure.csv")}, "_NET_WM_WINDOW_TYPE_NORMAL", true},
+        {"tool window", {"-D"}, "_NET_WM_WINDOW_TYPE_TOOLBAR", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        XServer x;
+        ASSERT_NO_FATAL_FAILURE(Start(x, {}, row.args));
+        const std::string types = x.Run({"xprop", "-id", main, "_NET_WM_WINDOW_TYPE"}).out;
+        const std::string::size_type eq = types.find("= ");
+        ASSERT_NE(eq, std::string::npos) << types;
+        EXPECT_EQ(types.compare(eq + 2, std::string(row.firstType).size(), row.firstType), 0)
+            << types;
+        if (!row.buttons) {
+            EXPECT_NE(types.find("_NET_WM_WINDOW_TYPE_UTILITY"), std::string::npos) << types;
+        }
+        // What the window manager lets the user do, as it says on the window.
+        std::string actions;
+        ASSERT_TRUE(PollFor(
+            [&] {
+                actions = x.Run({"xprop", "-id", main, "_NET_WM_ALLOWED_ACTIONS"}).out;
+                return actions.find("_NET_WM_ACTION_MOVE") != std::string::npos;
+            },
+            Millis(10000)))
+            << actions;
+        for (const char* action : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                                   "_NET_WM_ACTION_MAXIMIZE_VERT"}) {
+            EXPECT_EQ(actions.find(action) != std::string::npos, row.buttons) << action;
+        }
+        EXPECT_NE(actions.find("_NET_WM_ACTION_RESIZE"), std::string::npos) << "a sizing border";
+        // Placed once the window manager's frame is known.
+        Box frame;
+        EXPECT_TRUE(PollFor(
+            [&] {
+                frame = Frame();
+                return frame.left == 50 && frame.top == 20 && frame.Width() == 430 &&
+                       frame.Height() == 570;
+            },
+            Millis(10000)))
+            << frame;
+        EXPECT_GT(Window().top - frame.top, 5) << "a caption";
+        Screen(row.buttons ? "main-window-openbox" : "tool-window-openbox");
+        app.Kill();
     }
 }
 

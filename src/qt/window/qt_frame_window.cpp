@@ -33,6 +33,7 @@
 #include "qt/window/qt_view_widget.h"
 #include "qt/window/status_line.h"
 #include "qt/window/toolbar_icons.h"
+#include "qt/window/window_flags.h"
 
 namespace {
 
@@ -305,6 +306,8 @@ QSize QtFrameWindow::NaturalViewSize() {
 void QtFrameWindow::ShowState(int cmdShow) {
     // The frame is placed when it first appears; showing it again keeps where the user put it.
     const bool first = !isVisible();
+    if (first && cmdShow != SW_HIDE)
+        AskForWindowType(*this);
     switch (cmdShow) {
         case SW_HIDE:
             hide();
