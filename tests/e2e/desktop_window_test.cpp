@@ -173,8 +173,10 @@ protected:
 
     // The client area of the main window on the screen, as the server has it (xdotool's
     // answer counts the window manager's frame twice).
-    Box Window() const {
-        std::istringstream lines(m_x->Run({"xwininfo", "-id", main}).out);
+    Box Window() const { return ClientOf(main); }
+    Box Frame() const { return FrameOf(main); }
+    Box ClientOf(const std::string& window) const {
+        std::istringstream lines(m_x->Run({"xwininfo", "-id", window}).out);
         std::string line;
         int x = 0, y = 0, w = 0, h = 0;
         while (std::getline(lines, line)) {
@@ -186,13 +188,13 @@ protected:
         return Box{x, y, x + w - 1, y + h - 1};
     }
     // The window with the window manager's frame: the caption and borders around the client.
-    Box Frame() const {
-        const std::string out = m_x->Run({"xprop", "-id", main, "_NET_FRAME_EXTENTS"}).out;
+    Box FrameOf(const std::string& window) const {
+        const std::string out = m_x->Run({"xprop", "-id", window, "_NET_FRAME_EXTENTS"}).out;
         int l = 0, r = 0, t = 0, b = 0;
         const std::string::size_type eq = out.find('=');
         if (eq != std::string::npos)
             std::sscanf(out.c_str() + eq + 1, " %d, %d, %d, %d", &l, &r, &t, &b);
-        const Box c = Window();
+        const Box c = ClientOf(window);
         return Box{c.left - l, c.top - t, c.right + r, c.bottom + b};
     }
 
@@ -407,6 +409,33 @@ TEST_F(DesktopWindow, ToolWindowHasNoMinimiseOrMaximiseButtonsUnderOpenbox) {
         Screen(row.buttons ? "main-window-openbox" : "tool-window-openbox");
         app.Kill();
     }
+}
+
+// A box of the program's own stands centred on the main window: here the export's refusal of
+// a name that leads to the settings file.
+TEST_F(DesktopWindow, AProgramsBoxIsCentredOnTheMainWindow) {
+    XServer x("1920x1080x24");
+    ASSERT_NO_FATAL_FAILURE(Start(x));
+    ASSERT_EQ(::symlink(folder.File("qeltprint.ini").c_str(), folder.File("out/s.png").c_str()), 0);
+    ASSERT_TRUE(x.Focus(main) && x.Keys({"alt+f", "Down", "Down", "Down", "Down", "Down", "Down",
+                                         "Down", "Down", "Down", "Return"}));
+    const std::string chooser = x.WaitForWindow(kExportChooser);
+    ASSERT_FALSE(chooser.empty());
+    ASSERT_TRUE(x.Focus(chooser) && x.Keys({"ctrl+a"}) && x.Type(folder.File("out/s.png")) &&
+                x.Keys({"Return"}));
+    // Qt asks first whether to replace the file that is there.
+    const std::string replace = x.WaitForWindow("^エクスポート$", Millis(10000), {chooser});
+    ASSERT_FALSE(replace.empty());
+    ASSERT_TRUE(x.Focus(replace) && x.Keys({"alt+y"}));
+    const std::string box = x.WaitForWindow("^警告！！（ファイル名称）$");
+    ASSERT_FALSE(box.empty()) << x.WindowList();
+    Screen("message-box");
+    const Box m = Frame();
+    const Box b = FrameOf(box);
+    EXPECT_NEAR((b.left + b.right) / 2, (m.left + m.right) / 2, 2) << b << " on " << m;
+    EXPECT_NEAR((b.top + b.bottom) / 2, (m.top + m.bottom) / 2, 2) << b << " on " << m;
+    ASSERT_TRUE(x.Focus(box) && x.Keys({"Return"}));
+    EXPECT_TRUE(x.WaitUntilGone("^警告！！（ファイル名称）$"));
 }
 
 }  // namespace

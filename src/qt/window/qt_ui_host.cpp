@@ -21,6 +21,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStyle>
 #include <QTreeView>
@@ -200,6 +201,49 @@ int RenderExport(CQeltPrintView& view, const std::string& path, int printingLayo
     bytes.assign(out.constData(), static_cast<std::size_t>(out.size()));
     return 1;
 }
+
+// Keeps a box centred on the window it belongs to, on that window's screen. Qt centres a dialog
+// before the box has worked out its size, which it does as it is shown: the box came out above
+// the middle. The box is placed again once it has its size, before it is mapped.
+class CentreOnOwner : public QObject {
+public:
+    CentreOnOwner(QWidget& box, QWidget* owner) : QObject(&box), m_box(box), m_owner(owner) {
+        box.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_box && m_owner && m_box.isVisible() &&
+            (event->type() == QEvent::Show || event->type() == QEvent::Resize))
+            Centre();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Centre() {
+        const QWidget* owner = m_owner->window();
+        const QRect frame = owner->frameGeometry();
+        // The box's frame is the window manager's, as the owner's is, and not known before it
+        // is mapped: the owner's tells how large it will be.
+        const QSize decorations = frame.size() - owner->size();
+        const QSize size = m_box.size() + decorations;
+        QPoint at = frame.center() - QPoint(size.width() / 2, size.height() / 2);
+        if (const QScreen* screen = owner->screen()) {
+            const QRect free = screen->availableGeometry();
+            at.setX(std::max(free.left(), std::min(at.x(), free.right() + 1 - size.width())));
+            at.setY(std::max(free.top(), std::min(at.y(), free.bottom() + 1 - size.height())));
+        }
+        // Until the box has its frame, a move places its client area: the caption and the
+        // border then come above and to the left of it.
+        if (m_box.frameGeometry() == m_box.geometry())
+            at += owner->geometry().topLeft() - frame.topLeft();
+        if (m_box.pos() != at)
+            m_box.move(at);
+    }
+
+    QWidget& m_box;
+    QWidget* m_owner;
+};
 
 }  // namespace
 
@@ -497,6 +541,8 @@ int QtUiHost::MessageBox(const std::string& text, const std::string& caption, un
         return (type & 0x0F) == MB_OK ? IDOK : IDCANCEL;
     }
     QMessageBox box(Owner());
+    if (box.parentWidget())
+        new CentreOnOwner(box, box.parentWidget());
     box.setText(Utf8(text));
     box.setWindowTitle(Utf8(caption));
     box.setIcon((type & 0xF0) == MB_ICONWARNING    ? QMessageBox::Warning
