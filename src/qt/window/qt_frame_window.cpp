@@ -262,10 +262,9 @@ void QtFrameWindow::SetFrameGeometry(int x, int y, int cx, int cy) {
     }
     m_wantedFrame = QRect(x, y, cx, cy);
     // The window manager's decorations are known only once the window is shown.
-    const int dw = frameGeometry().width() - width();
-    const int dh = frameGeometry().height() - height();
+    const QSize decorations = Decorations();
     const QRect wanted = WantedFrame();
-    resize(wanted.width() - dw, wanted.height() - dh);
+    resize(wanted.width() - decorations.width(), wanted.height() - decorations.height());
     move(x, y);
 }
 
@@ -288,6 +287,15 @@ void QtFrameWindow::ShowStatusLine(const QString& text) {
     m_statusLine->SetFullText(text);
 }
 
+QSize QtFrameWindow::Decorations() const {
+    // While the window manager is still taking the window, the frame Qt reports for it may be
+    // smaller than the window itself, or as large as the screen: nothing is known yet.
+    const QSize d = frameGeometry().size() - size();
+    if (d.width() < 0 || d.height() < 0 || d.width() > width() / 2 || d.height() > height() / 2)
+        return QSize(0, 0);
+    return d;
+}
+
 QSize QtFrameWindow::NaturalViewSize() {
     if (!m_viewArea)
         return QSize();
@@ -299,7 +307,7 @@ QSize QtFrameWindow::NaturalViewSize() {
     // The watch's status line adds its own height to the frame, below the view.
     const QSize below(0, WantedFrame().height() - m_wantedFrame.height());
     if (restored || m_naturalView.isEmpty())
-        m_naturalView = m_defaultFrame + below - (frameGeometry().size() - m_viewArea->size());
+        m_naturalView = m_defaultFrame + below - Decorations() - (size() - m_viewArea->size());
     return m_naturalView;
 }
 
@@ -331,7 +339,7 @@ void QtFrameWindow::ShowState(int cmdShow) {
     PlaceFrame();
     // A window manager may add its decorations only once the window is mapped; where they are
     // known already, a later move is the user's own and stays.
-    m_awaitingDecorations = frameGeometry().size() == size();
+    m_awaitingDecorations = Decorations().isNull();
     QTimer::singleShot(0, this, &QtFrameWindow::PlaceFrame);
 }
 
@@ -339,7 +347,7 @@ void QtFrameWindow::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
     // Decorations arriving from the window manager move the client area: the frame, with its
     // decorations now known, goes back to its place and size once.
-    if (m_awaitingDecorations && frameGeometry().size() != size()) {
+    if (m_awaitingDecorations && !Decorations().isNull()) {
         m_awaitingDecorations = false;
         PlaceFrame();
     }

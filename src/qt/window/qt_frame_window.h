@@ -83,6 +83,9 @@ private:
     void PlaceFrame();
     // The frame the window is placed at: the one asked for, below it the status line's height.
     QRect WantedFrame() const;
+    // What the window manager's caption and borders add to the window's size; nothing while
+    // they are not known.
+    QSize Decorations() const;
 
     CFrameWnd* m_frame;
     const MenuResource* m_menu = nullptr;
