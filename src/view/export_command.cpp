@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/ui.h"
+#include "os/export_formats.h"
 #include "os/file.h"
 #include "os/file_identity.h"
 #include "view/export_picture.h"
@@ -11,20 +12,31 @@
 
 namespace {
 
-// The types the export offers, in the chooser's order: each format of the command line's
-// export, the PDF as the printed page only.
+// A type the export offers: a format of the export's table, in the printing or the screen
+// layout.
 struct ExportType {
-    const char* description;
-    const char* suffix;
+    std::string description;
+    std::string suffix;
     int printingLayout;
 };
 
-const ExportType kExportTypes[] = {
-    {"PDF 文書 (印刷ページ)", ".pdf", 1}, {"PNG 画像 (印刷ページ)", ".png", 1},
-    {"PNG 画像 (画面)", ".png", 0},       {"SVG 画像 (印刷ページ)", ".svg", 1},
-    {"SVG 画像 (画面)", ".svg", 0},
-};
-const int kExportTypeCount = sizeof kExportTypes / sizeof kExportTypes[0];
+// The export's formats in its table's order, each as the printed page and, where the format
+// holds it, as the screen picture: "PNG (印刷ページ)", "PNG (画面)".
+std::vector<ExportType> ExportTypes() {
+    std::vector<ExportType> types;
+    std::size_t count = 0;
+    const ExportFormatEntry* formats = ExportFormats(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string name = formats[i].name;
+        for (char& c : name)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+        types.push_back({name + " (印刷ページ)", formats[i].extension, 1});
+        if (formats[i].screenLayout)
+            types.push_back({name + " (画面)", formats[i].extension, 0});
+    }
+    return types;
+}
 
 const unsigned kExportFlags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
 
@@ -35,29 +47,17 @@ const char kNotMadeCaption[] = "警告！！（ファイル保存）";
 
 PictureRenderer g_renderer = nullptr;
 
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// The suffix of path among the export's (in lower case), or empty.
+// The export's suffix of path (".png", in lower case), or empty when it has none of them.
 std::string ExportSuffixOf(const std::string& path) {
-    const std::string::size_type dot = path.rfind('.');
-    const std::string::size_type slash = path.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return std::string();
-    std::string suffix = path.substr(dot);
-    for (char& c : suffix) c = Lower(c);
-    for (const ExportType& t : kExportTypes)
-        if (suffix == t.suffix)
-            return suffix;
-    return std::string();
+    const ExportFormatEntry* entry = ExportFormatEntryOf(ExportFormatOf(path));
+    return entry ? std::string(entry->extension) : std::string();
 }
 
 // "Description|*.pdf|..." for the chooser, and the suffixes in the same order.
-std::string ExportFilter(std::vector<std::string>& suffixes) {
+std::string ExportFilter(const std::vector<ExportType>& types, std::vector<std::string>& suffixes) {
     std::string filter;
-    for (const ExportType& t : kExportTypes) {
-        filter += std::string(t.description) + " (*" + t.suffix + ")|*" + t.suffix + "|";
+    for (const ExportType& t : types) {
+        filter += t.description + " (*" + t.suffix + ")|*" + t.suffix + "|";
         suffixes.push_back(t.suffix);
     }
     return filter + "|";
@@ -77,23 +77,25 @@ void CQeltPrintView::OnExport() {
     UiHost* host = GetUiHost();
     if (!host || !g_renderer)
         return;
+    const std::vector<ExportType> types = ExportTypes();
+    const int typeCount = static_cast<int>(types.size());
     std::vector<std::string> suffixes;
-    const std::string filter = ExportFilter(suffixes);
-    int type = m_exportType >= 0 && m_exportType < kExportTypeCount ? m_exportType : 0;
+    const std::string filter = ExportFilter(types, suffixes);
+    int type = m_exportType >= 0 && m_exportType < typeCount ? m_exportType : 0;
     std::string path;
     if (!host->ChooseSaveFile(filter, suffixes, m_record.workDir,
-                              ExportFileName(kExportTypes[type].suffix), kExportFlags, type, path))
+                              ExportFileName(types[type].suffix), kExportFlags, type, path))
         return;
-    if (type < 0 || type >= kExportTypeCount)
+    if (type < 0 || type >= typeCount)
         type = 0;
     m_exportType = type;
     // The name's own suffix, when it is one of the formats, says what is written; a name
     // without one gets the suffix of the type chosen.
     std::string suffix = ExportSuffixOf(path);
     if (suffix.empty())
-        path += suffix = kExportTypes[type].suffix;
-    const int printingLayout = suffix == kExportTypes[type].suffix
-                                   ? kExportTypes[type].printingLayout
+        path += suffix = types[type].suffix;
+    const int printingLayout = suffix == types[type].suffix
+                                   ? types[type].printingLayout
                                    : 1;  // the page, which every format has
     // A picture never takes the place of the measurement shown, nor of a file the program
     // itself reads.
