@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/resource_ids.h"
+#include "framework/window_styles.h"
 #include "qt/window/app_run.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
@@ -94,6 +95,9 @@ TEST_F(WindowExport, EachTypeWritesWhatTheCommandLineExportWrites) {
         {"a name without a suffix gets the type's", 2, "f", {"--layout", "screen"}, "f.png"},
         {"a name's own suffix decides, on the page", 4, "g.PNG", {}, "g.PNG"},
     };
+    // The marker shows on the screen, never in a picture.
+    ASSERT_EQ(run.View()->OnKeyDown(VK_HOME), 1);
+    ASSERT_EQ(run.View()->MarkerPoint(), 0);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         run.host.chosen = run.folder.File(std::string("out/") + row.typed);
