@@ -67,28 +67,45 @@ std::string WriteNewPicture(const std::string& folder, const LocalTime& t,
     return std::string();
 }
 
-// A picture of a measurement, named by the moment of its import, still to be written. It is
-// drawn once; the bytes are kept until a write succeeds. A folder that went since is made again
-// (one level, as at the start) before each try.
+// A measurement taken, held with its display settings as they were at its import, and the
+// view that draws it.
+struct HeldMeasurement {
+    CQeltPrintDoc doc;
+    CQeltPrintView view;
+};
+
+// The picture of a measurement, named by the moment of its import, still to be made. Only the
+// measurement is held while it waits, never its picture: it is drawn at each try, so that a run
+// that waits out a long outage grows by the measurements' lines, not by their pictures, and a
+// drawing that fails waits like a write that fails. A folder that went since is made again (one
+// level, as at the start) before each try.
 class PictureOutput : public WatchOutput {
 public:
-    PictureOutput(const std::string& folder, const LocalTime& importedAt,
-                  const std::string& extension, QByteArray bytes)
-        : m_folder(folder),
+    PictureOutput(std::unique_ptr<HeldMeasurement> measurement, const std::string& folder,
+                  const LocalTime& importedAt, ExportFormat format, bool printingLayout,
+                  const std::string& extension)
+        : m_measurement(std::move(measurement)),
+          m_folder(folder),
           m_importedAt(importedAt),
-          m_extension(extension),
-          m_bytes(std::move(bytes)) {}
+          m_format(format),
+          m_printingLayout(printingLayout),
+          m_extension(extension) {}
 
     int Put(std::string& why) override {
+        const std::string name = PrintableName(PictureName(m_folder, m_importedAt, 1, m_extension));
+        QByteArray bytes;
+        if (!RenderPicture(m_measurement->view, m_format, m_printingLayout, bytes)) {
+            why = name + ": the picture could not be made";
+            return 0;
+        }
         int error = 0;
         std::string path;
         if (!IsFolder(m_folder) && ::mkdir(m_folder.c_str(), 0777) != 0 && errno != EEXIST)
             error = errno;
         else
-            path = WriteNewPicture(m_folder, m_importedAt, m_extension, m_bytes, error);
+            path = WriteNewPicture(m_folder, m_importedAt, m_extension, bytes, error);
         if (path.empty()) {
-            why = PrintableName(PictureName(m_folder, m_importedAt, 1, m_extension)) +
-                  ": cannot be written: " + FileErrorText(error ? error : EIO);
+            why = name + ": cannot be written: " + FileErrorText(error ? error : EIO);
             return 0;
         }
         WriteReportLine(PrintableName(path));
@@ -96,10 +113,12 @@ public:
     }
 
 private:
+    std::unique_ptr<HeldMeasurement> m_measurement;
     std::string m_folder;
     LocalTime m_importedAt;
+    ExportFormat m_format;
+    bool m_printingLayout;
     std::string m_extension;
-    QByteArray m_bytes;
 };
 
 const char* SignalName(int signo) {
@@ -159,23 +178,18 @@ int RunWatchExport(const ProgramOptions& options) {
     RunWatchLoop(
         watch, stop.Fd(),
         [&](std::vector<std::string>& taken, std::unique_ptr<WatchOutput>& output) {
-            CQeltPrintDoc doc;
+            auto measurement = std::make_unique<HeldMeasurement>();
+            CQeltPrintDoc& doc = measurement->doc;
             doc.m_saveSettingsOnClose = 0;
-            CQeltPrintView view;
-            view.SetDocument(&doc);
+            measurement->view.SetDocument(&doc);
             const LocalTime importedAt = GetLocalTime();
             doc.OnNewDocument();
             if (!doc.IsDataValid())
                 return false;
             for (int i = 0; i < CQeltPrintDoc::kPointCount; ++i) taken.push_back(doc.GetLine(i));
-            view.OnInitialUpdate();
-            QByteArray bytes;
-            if (!RenderPicture(view, format, printingLayout, bytes)) {
-                std::fprintf(stderr, "qeltprint: the picture could not be made\n");
-                return true;
-            }
-            output =
-                std::make_unique<PictureOutput>(folder, importedAt, extension, std::move(bytes));
+            measurement->view.OnInitialUpdate();
+            output = std::make_unique<PictureOutput>(std::move(measurement), folder, importedAt,
+                                                     format, printingLayout, extension);
             return true;
         },
         outputs);

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <regex>
@@ -399,6 +400,65 @@ TEST_F(WatchRun, APictureThatCannotBeWrittenWaitsAndIsWrittenOnceItCanBe) {
     ASSERT_TRUE(PollFor([&] { return Says(Err(), "2 measurements wait"); }, kLimit)) << Err();
     EXPECT_TRUE(IsExited(Stop(SIGTERM), 3)) << Err();
     EXPECT_TRUE(Says(Err(), "ended by SIGTERM; 0 pictures written, 2 never written\n")) << Err();
+    EXPECT_TRUE(Out().empty());
+}
+
+// A picture that cannot be drawn keeps its measurement as one that cannot be written does: it
+// waits, in order, and is drawn again at its next try. The fault is a painter that cannot start
+// on its device while a file of the test's exists (tests/preload/painter_fault.cpp).
+TEST_F(WatchRun, APictureThatCannotBeDrawnWaitsAndIsDrawnAgainOnceItCan) {
+    const std::string fault = dir.File("painter-fault");
+    std::vector<std::string> env = {"QELT_WATCH_SETTLE_MS=50",
+                                    std::string("LD_PRELOAD=") + QELT_PAINTER_FAULT,
+                                    "QELT_PAINTER_FAULT=" + fault};
+#ifdef __SANITIZE_ADDRESS__
+    // The fault goes before the sanitizer's runtime.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0");
+#endif
+    struct Format {
+        const char* name;
+        std::string magic;
+    };
+    const Format formats[] = {{"svg", "<?xml"}, {"pdf", "%PDF"}};
+    int variant = 0;
+    for (const Format& f : formats) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(Start({"--watch", "--export", Pictures(), "--format", f.name}, env));
+        ASSERT_TRUE(Watching()) << Err();
+        ASSERT_EQ(WriteBytes(fault, ""), 1);
+        WriteInPlace(Measurement(++variant));
+        ASSERT_TRUE(PollFor([&] { return Says(Err(), "1 measurement waits"); }, kLimit)) << Err();
+        EXPECT_TRUE(Says(Err(), std::string(".") + f.name +
+                                    ": the picture could not be made; 1 measurement waits, "
+                                    "tried again\n"))
+            << Err();
+        WriteByRename(Measurement(++variant));
+        ASSERT_TRUE(PollFor([&] { return Says(Err(), "2 measurements wait"); }, kLimit)) << Err();
+        EXPECT_TRUE(Out().empty());
+        ASSERT_EQ(::unlink(fault.c_str()), 0);
+        ASSERT_TRUE(OutLines(2)) << Err();
+        EXPECT_TRUE(IsExited(Stop(SIGTERM), 0)) << Err();
+        const std::vector<std::string> names = Out();
+        ASSERT_EQ(names.size(), 2u) << Err();
+        EXPECT_TRUE(Says(Err(), "ended by SIGTERM; 2 pictures written\n")) << Err();
+        for (const std::string& name : names) {
+            EXPECT_EQ(ReadBytes(name).substr(0, f.magic.size()), f.magic) << name;
+        }
+        EXPECT_LT(PlaceInTime(names[0]), PlaceInTime(names[1]));
+        EXPECT_NE(ReadBytes(names[0]), ReadBytes(names[1]));
+        RunProgram({"rm", "-rf", Pictures(), dir.File("out.txt"), dir.File("err.txt")},
+                   EnvironmentWith({}), kLimit);
+    }
+
+    // Stopped while one waits to be drawn: it is never written, and the status says so.
+    ASSERT_TRUE(Start({"--watch", "--export", Pictures(), "--format", "svg"}, env));
+    ASSERT_TRUE(Watching()) << Err();
+    ASSERT_EQ(WriteBytes(fault, ""), 1);
+    WriteInPlace(Measurement(++variant));
+    ASSERT_TRUE(PollFor([&] { return Says(Err(), "1 measurement waits"); }, kLimit)) << Err();
+    EXPECT_TRUE(IsExited(Stop(SIGTERM), 3)) << Err();
+    EXPECT_TRUE(Says(Err(), "ended by SIGTERM; 0 pictures written, 1 never written\n")) << Err();
     EXPECT_TRUE(Out().empty());
 }
 
