@@ -3,10 +3,12 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "document/display_record.h"
+#include "document/reference.h"
 #include "framework/document.h"
 
 // The one measurement document: 251 points with their raw lines, the date text and the display
@@ -101,6 +103,12 @@ public:
 
     void Serialize(CArchive& ar) override;
 
+    // The measurement to compare with, or null; a document starts with the run's.
+    const ReferenceTrace* GetReference() const { return m_reference.get(); }
+    void SetReference(std::shared_ptr<const ReferenceTrace> reference);
+    // 1 with the verdict when there are valid data and a reference to judge them by.
+    int GetVerdict(Verdict& out) const;
+
     // Read access for the program's own layers and tests.
     const std::string& GetLine(int i) const { return m_lines[i]; }
     double GetLevel(int k) const { return m_levels[k]; }
@@ -146,4 +154,5 @@ private:
     DisplayRecord m_lastWordsRecord;  // under m_lastWordsLock
     std::atomic<bool> m_settingsWritten{false};
     int m_lastWordsSlot = -1;
+    std::shared_ptr<const ReferenceTrace> m_reference = RunReference();
 };

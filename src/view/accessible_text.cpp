@@ -22,5 +22,10 @@ std::string CQeltPrintView::AccessibleDescription() const {
     for (const std::string* comment : {&m_record.comment1, &m_record.comment2, &m_record.comment3})
         if (!comment->empty())
             comments += (comments.empty() ? "。注釈 " : "、") + *comment;
-    return text + comments;
+    // The verdict and the reference, as the page shows them.
+    std::string reference;
+    for (const std::string& line : {VerdictLine(), ReferenceLine()})
+        if (!line.empty())
+            reference += "。" + line;
+    return text + comments + reference;
 }

@@ -115,11 +115,14 @@ void CQeltPrintView::OnDraw(CDC* pDC) {
              SaturateToInt32((std::int64_t{ColumnX(10)} * 7 + std::int64_t{ColumnX(9)} * 13) / 20),
              RowY(-1), label + "Hz/div");
 
+        DrawReferenceUnder(dc);
+
         // The trace, 251 levels in table order, unclipped.
         dc.SelectPen(tracePen);
         doc->ResetTraceCursor();
         dc.MoveTo(PointX(0), LevelY(doc->NextTraceLevel()));
         for (int k = 1; k <= 250; ++k) dc.LineTo(PointX(k), LevelY(doc->NextTraceLevel()));
+        DrawOutsideMarks(dc, h);
     }
 
     // The frame, over the trace and the grid.
@@ -143,6 +146,7 @@ void CQeltPrintView::OnDraw(CDC* pDC) {
         Text(dc, x, y, m_record.comment3);
         y += 2 * step;
         Text(dc, x, y, m_record.hasFileName == 1 ? m_record.fileName : std::string("New Data"));
+        DrawReferenceText(dc, x, y, step);
     } else {
         // The notice.
         const int x = (ColumnX(1) + ColumnX(0)) / 2;

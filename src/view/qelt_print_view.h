@@ -24,6 +24,16 @@ public:
     void OnDraw(CDC* pDC) override;
     // The face every text of the picture asks for.
     static const char* LabelFace();
+    // With a reference: its band and curve under the trace, the marks of points beyond the band
+    // over it, and the verdict and the reference's name in the annotation block. Nothing
+    // without one.
+    void DrawReferenceUnder(CDC& dc);
+    void DrawOutsideMarks(CDC& dc, int fontHeight);
+    void DrawReferenceText(CDC& dc, int x, int fileLineY, int step);
+    // "基準 ref.csv  許容 +3.0 / -3.0 dB" and "判定 合格  No. ..." as drawn; empty without a
+    // reference (or, for the verdict, without valid data).
+    std::string ReferenceLine() const;
+    std::string VerdictLine() const;
     // The print title, with the marked point's readout while the marker shows; the date and
     // the file line as drawn, after the notice when there is no valid data.
     std::string AccessibleName() const override;
@@ -83,6 +93,7 @@ protected:
     const CmdTable* GetCommandTable() const override;
 
 private:
+    int ReferencePenWidth(int width) const;
     // The scale and the record from the document, as after every import.
     void TakeDocumentData();
     // Tells the user that the save to path failed, and why (an errno value).
