@@ -27,8 +27,11 @@ _qeltprint() {
         --layout)
             mapfile -t COMPREPLY < <(compgen -W 'print screen' -- "$cur")
             return ;;
-        --export)
+        --export|--reference)
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            return ;;
+        --tolerance)
+            COMPREPLY=()
             return ;;
         -j|--jobs)
             COMPREPLY=()
@@ -45,7 +48,8 @@ _qeltprint() {
             mapfile -t COMPREPLY < <(compgen -P --layout= -W 'print screen' -- "${cur#--layout=}")
             return ;;
         -*)
-            mapfile -t COMPREPLY < <(compgen -W '--export --format --jobs --layout --print --watch
+            mapfile -t COMPREPLY < <(compgen -W '--export --format --jobs --layout --print --reference
+                --tolerance --watch
                 --help --version -D -j --' -- "$cur")
             return ;;
     esac

@@ -21,6 +21,8 @@ const LongOptionEntry kLongOptions[] = {
     {"--jobs", "-j", "N", false, "draw N pictures of FOLDER/ at once (default: the cores)"},
     {"--layout", nullptr, "LAYOUT", false, "print (the page, default) or screen ({screen} only)"},
     {"--print", "-p", nullptr, true, "print the page on the default printer, without a dialog"},
+    {"--reference", nullptr, "REF", false, "compare each measurement with REF, a data file"},
+    {"--tolerance", nullptr, "DB", false, "the band around REF: DB, or UPPER,LOWER (default 3)"},
     {"--version", nullptr, nullptr, true, "show the version and the licence and exit"},
     {"--watch", nullptr, nullptr, false, "take each new measurement of FILE as it comes"},
 };
@@ -222,6 +224,19 @@ bool IsOption(const LongOptionEntry* o, const char* name) {
     return o && std::string(o->name) == name;
 }
 
+// --reference REF or --tolerance DB, once each; the tolerance's numbers are read with the
+// reference, by the document's rules.
+int TakeComparison(const LongOptionEntry* o, const std::string& value, ProgramOptions& options,
+                   std::string& error) {
+    std::string& field = IsOption(o, "--reference") ? options.reference : options.tolerance;
+    if (!field.empty())
+        return Misuse(error, std::string("only one ") + o->name + " may be given");
+    if (value.empty())
+        return Misuse(error, std::string("option '") + o->name + "' is missing " + o->value);
+    field = value;
+    return 1;
+}
+
 // The runs without a window: the first option that asks for one, before "--", or null.
 const char* StrictRun(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -333,6 +348,9 @@ int ParseStrict(const std::vector<std::string>& args, const char* run, ProgramOp
                                   "' is missing OUT, the file or FOLDER/ to write (- for stdout)");
             outputGiven = true;
             options.output = value;
+        } else if (IsOption(o, "--reference") || IsOption(o, "--tolerance")) {
+            if (!TakeComparison(o, value, options, error))
+                return 0;
         } else if (IsOption(o, "--format")) {
             if (!ExportFormatNamed(value))
                 return Misuse(error, "--format takes " + FormatList(FormatFilter::kAll, false) +
@@ -358,6 +376,8 @@ int ParseStrict(const std::vector<std::string>& args, const char* run, ProgramOp
             error, options.watch ? "-j goes with --export, not --watch" : "-j goes with --export");
     if (files.size() > 1 && (!outputGiven || options.watch))
         return Misuse(error, "only one FILE may be given");
+    if (!options.tolerance.empty() && options.reference.empty())
+        return Misuse(error, "--tolerance goes with --reference");
     options.files = files;
     if (!files.empty())
         options.file = files.front();
@@ -409,6 +429,17 @@ int ParseWindow(const std::vector<std::string>& args, ProgramOptions& options, s
                 options.watch = true;
                 continue;
             }
+            if (IsOption(r.ours, "--reference") || IsOption(r.ours, "--tolerance")) {
+                // Read as in every run: the window compares as an export does.
+                const bool inlineValue = name.size() != a.size();
+                if (!inlineValue && i + 1 >= args.size())
+                    return Misuse(
+                        error, std::string("option '") + r.ours->name + "' requires an argument");
+                if (!TakeComparison(r.ours, inlineValue ? a.substr(name.size() + 1) : args[++i],
+                                    options, error))
+                    return 0;
+                continue;
+            }
             if (r.ours) {
                 i += r.ours->value && name.size() == a.size() && i + 1 < args.size();
                 continue;
@@ -424,6 +455,8 @@ int ParseWindow(const std::vector<std::string>& args, ProgramOptions& options, s
         }
         kept.push_back({a, false});
     }
+    if (!options.tolerance.empty() && options.reference.empty())
+        return Misuse(error, "--tolerance goes with --reference");
     bool watchedTaken = false;
     for (const Kept& k : kept) {
         if (options.watch && k.file && !watchedTaken) {
@@ -536,7 +569,13 @@ std::string UsageText() {
             "--watch takes each complete new measurement: the window imports it as new data "
             "once no dialog or preview is open, --export writes it to "
             "FOLDER/<date>-<time>.<format> and names it on stdout, --print prints it. The runs "
-            "without a window end at SIGTERM, SIGINT or SIGHUP.",
+            "without a window end at SIGTERM, SIGINT or SIGHUP.\n\n"
+            "--reference draws REF, a saved data file or a QELT output file, under each "
+            "measurement with the band of --tolerance (dB above,below; 3 dB either side when "
+            "not given) and judges the measurement: within the band at all 251 points or not. "
+            "--export and --print print \"FILE: pass\" or \"FILE: fail, -4.2 dB at 12,600 Hz\" "
+            "on stdout (on stderr when OUT is -), --watch --export the verdict after the "
+            "picture's name. The files must have the same frequencies to be compared.",
         80);
     text +=
         "\n"
@@ -552,7 +591,8 @@ std::string UsageText() {
         "Exit status: 0 done, 1 bad arguments or no display, 2 a FILE (or without FILE the QELT "
         "output file) cannot be imported (missing, unreadable, or a data line missing or "
         "empty), 3 OUT cannot be written or would replace an input, the page cannot be printed, "
-        "or the text of --help or --version cannot be written, 4 out of memory.",
+        "or the text of --help or --version cannot be written, 4 out of memory, 5 a measurement "
+        "is out of tolerance or could not be compared with REF (when nothing else failed).",
         80);
     return text;
 }

@@ -19,6 +19,8 @@ struct ProgramOptions {
                                      // with --export
     std::vector<std::string> args;   // the arguments after the program path, as given
     bool watch = false;              // --watch: each new measurement of the watched file
+    std::string reference;           // --reference REF, in every run; empty when not given
+    std::string tolerance;           // --tolerance DB or UPPER,LOWER, as given; with reference
     // A window run: the arguments the window's own rules read (the launch switch, a file, flags
     // it passes over), without Qt's options, the program's own options and, with --watch, the
     // FILE that the watch takes. A FILE after "--" that begins with a dash is given as "./-x".

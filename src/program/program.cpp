@@ -11,6 +11,7 @@
 #include <new>
 
 #include "app/import_check.h"
+#include "app/reference_run.h"
 #include "document/qelt_print_doc.h"
 #include "os/cmdline.h"
 #include "os/descriptor_room.h"
@@ -51,7 +52,7 @@ namespace {
 // file, must import, as for an export. The framework then reads the file from the command line;
 // it is given the line it reads as the options say (it knows no "--", and takes a name that
 // begins with a dash for a flag).
-bool PrintInputReady(const ProgramOptions& options) {
+bool PrintInputReady(const ProgramOptions& options, bool& outOfTolerance) {
     CQeltPrintDoc doc;
     doc.m_saveSettingsOnClose = 0;
     const RunInput input = {options.files.empty() ? doc.Current().dataPath : options.file,
@@ -62,6 +63,7 @@ bool PrintInputReady(const ProgramOptions& options) {
         std::fprintf(stderr, "qeltprint: %s\n", ImportFailureText(input, doc).c_str());
         return false;
     }
+    outOfTolerance = SayVerdict(doc, input.path, stdout) == 1;
     std::vector<std::string> args = {"--print"};
     if (!input.configured)
         args.push_back(input.path[0] == '-' && !TakenStream(input.path) ? "./" + input.path
@@ -128,9 +130,20 @@ int Run(int argc, char** argv) {
         }
         CQeltPrintDoc::SetNewDataSource(options.file);
     }
+    // The reference is read once, before any measurement of the run, by the import's rules.
+    {
+        std::string why;
+        int status = 0;
+        if (!TakeRunReference(options.reference, options.tolerance, why, status)) {
+            std::fprintf(stderr, "qeltprint: %s\n%s", why.c_str(), status == 1 ? kTryHelp : "");
+            return status;
+        }
+    }
     if (options.mode == ProgramOptions::kExport)
         return options.watch ? RunWatchExport(options) : RunExport(options);
-    if (options.mode == ProgramOptions::kPrint && !options.watch && !PrintInputReady(options))
+    bool outOfTolerance = false;
+    if (options.mode == ProgramOptions::kPrint && !options.watch &&
+        !PrintInputReady(options, outOfTolerance))
         return 2;
     if (!WindowDescriptorsThere())
         return 1;
@@ -141,8 +154,12 @@ int Run(int argc, char** argv) {
                      PrintableName(why).c_str());
         return 1;
     }
-    if (options.mode == ProgramOptions::kPrint)
-        return options.watch ? window->runWatchPrint(options) : window->runDirectPrint(options);
+    if (options.mode == ProgramOptions::kPrint && options.watch)
+        return window->runWatchPrint(options);
+    if (options.mode == ProgramOptions::kPrint) {
+        const int status = window->runDirectPrint(options);
+        return status == 0 && outOfTolerance ? kOutOfTolerance : status;
+    }
     // Qt reads its own options alone: nothing after "--", nor a FILE that looks like one.
     static char name[] = "qeltprint";
     std::vector<char*> qtArgv = {argc > 0 ? argv[0] : name};

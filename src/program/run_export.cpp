@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/import_check.h"
+#include "app/reference_run.h"
 #include "document/qelt_print_doc.h"
 #include "os/export_formats.h"
 #include "os/file.h"
@@ -128,6 +129,10 @@ void Say(ProgressLine& progress, const std::string& path, const std::string& wha
 
 using Input = RunInput;
 
+// The verdicts go to stdout, one line a measurement, unless the picture goes there.
+std::FILE* g_verdictOut = stdout;
+bool g_outOfTolerance = false;
+
 // The input imported, or null with why in failure when it cannot be imported.
 std::unique_ptr<Measurement> Import(const Input& input, std::string& failure) {
     auto m = std::make_unique<Measurement>();
@@ -135,6 +140,8 @@ std::unique_ptr<Measurement> Import(const Input& input, std::string& failure) {
         failure = ImportFailureText(input, m->doc);
         return nullptr;
     }
+    if (SayVerdict(m->doc, input.path, g_verdictOut))
+        g_outOfTolerance = true;
     m->view.OnInitialUpdate();
     return m;
 }
@@ -513,9 +520,19 @@ int ExportToStdout(const std::vector<Input>& files, const ExportFormatEntry& for
     return status;
 }
 
+int ExportRun(const ProgramOptions& options);
+
 }  // namespace
 
 int RunExport(const ProgramOptions& options) {
+    g_verdictOut = options.output == "-" ? stderr : stdout;
+    const int status = ExportRun(options);
+    return status == kDone && g_outOfTolerance ? kOutOfTolerance : status;
+}
+
+namespace {
+
+int ExportRun(const ProgramOptions& options) {
     const bool toStdout = options.output == "-";
     const bool toFolder = !toStdout && IsFolder(options.output);
     const bool printingLayout = options.layout != "screen";
@@ -598,3 +615,5 @@ int RunExport(const ProgramOptions& options) {
     return ExportPictures(files, outputs, toFolder ? &options.output : nullptr, format,
                           printingLayout, toFolder ? jobs : 1);
 }
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/measurement_watch.h"
+#include "app/reference_run.h"
 #include "app/watch_loop.h"
 #include "document/qelt_print_doc.h"
 #include "os/clock.h"
@@ -108,7 +109,9 @@ public:
             why = name + ": cannot be written: " + FileErrorText(error ? error : EIO);
             return 0;
         }
-        WriteReportLine(PrintableName(path));
+        // With a reference its verdict follows the name (": fail, -4.2 dB at 12,600 Hz"), so that
+        // a line of units can be filed and sorted unattended.
+        WriteReportLine(PrintableName(path) + VerdictSuffix(m_measurement->doc));
         return 1;
     }
 

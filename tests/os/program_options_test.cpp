@@ -578,3 +578,130 @@ TEST(ProgramOptions, FormatsAreTheTablesFormats) {
 }
 
 }  // namespace
+
+namespace {
+
+// The reference and its band are read alike in every run, the window's too.
+TEST(ProgramOptions, ReferenceAndToleranceGoWithEveryRun) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int ok;
+        Mode mode;
+        std::string reference, tolerance, file, error;
+        std::vector<std::string> windowArgs;
+    };
+    const Mode W = ProgramOptions::kWindow, E = ProgramOptions::kExport, P = ProgramOptions::kPrint;
+    const Case cases[] = {
+        {"window", {"--reference", "g.csv", "m.csv"}, 1, W, "g.csv", "", "", "", {"m.csv"}},
+        {"window with a band",
+         {"-D", "--reference=g.csv", "--tolerance", "2,4"},
+         1,
+         W,
+         "g.csv",
+         "2,4",
+         "",
+         "",
+         {"-D"}},
+        {"window prefixes", {"--ref", "g.csv", "--tol=1.5"}, 1, W, "g.csv", "1.5", "", "", {}},
+        {"watching window",
+         {"--watch", "--reference", "g.csv", "m.csv"},
+         1,
+         W,
+         "g.csv",
+         "",
+         "m.csv",
+         "",
+         {}},
+        {"export",
+         {"--export", "o/", "--reference", "g.csv", "--tolerance", "3", "m.csv"},
+         1,
+         E,
+         "g.csv",
+         "3",
+         "m.csv",
+         "",
+         {}},
+        {"print", {"--print", "--reference=g.csv", "m.csv"}, 1, P, "g.csv", "", "m.csv", "", {}},
+        {"watch export",
+         {"--watch", "--export", "o/", "--reference", "g.csv"},
+         1,
+         E,
+         "g.csv",
+         "",
+         "",
+         "",
+         {}},
+        {"tolerance alone",
+         {"--export", "o.png", "--tolerance", "3"},
+         0,
+         E,
+         "",
+         "",
+         "",
+         "--tolerance goes with --reference",
+         {}},
+        {"tolerance alone in a window",
+         {"--tolerance", "3"},
+         0,
+         W,
+         "",
+         "",
+         "",
+         "--tolerance goes with --reference",
+         {}},
+        {"two references",
+         {"--print", "--reference", "a", "--reference", "b"},
+         0,
+         P,
+         "",
+         "",
+         "",
+         "only one --reference may be given",
+         {}},
+        {"empty reference",
+         {"--reference=", "m.csv"},
+         0,
+         W,
+         "",
+         "",
+         "",
+         "option '--reference' is missing REF",
+         {}},
+        {"no value",
+         {"--export", "o.png", "--reference"},
+         0,
+         E,
+         "",
+         "",
+         "",
+         "option '--reference' requires an argument",
+         {}},
+        {"no value in a window",
+         {"--tolerance"},
+         0,
+         W,
+         "",
+         "",
+         "",
+         "option '--tolerance' requires an argument",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramOptions options;
+        std::string error;
+        ASSERT_EQ(ParseProgramOptions(c.args, options, error), c.ok) << error;
+        if (!c.ok) {
+            EXPECT_EQ(error, c.error);
+            continue;
+        }
+        EXPECT_EQ(options.mode, c.mode);
+        EXPECT_EQ(options.reference, c.reference);
+        EXPECT_EQ(options.tolerance, c.tolerance);
+        EXPECT_EQ(options.file, c.file);
+        EXPECT_EQ(options.windowArgs, c.windowArgs);
+    }
+}
+
+}  // namespace
