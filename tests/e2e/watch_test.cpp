@@ -213,6 +213,35 @@ TEST_F(WatchRun, APictureNeverReplacesAFile) {
     EXPECT_NE(out[0], out[1]);
 }
 
+// With a reference each picture's line carries its measurement's verdict, so that a line of
+// units can be filed and sorted unattended.
+TEST_F(WatchRun, EachPicturesLineCarriesItsVerdict) {
+    ASSERT_EQ(WriteBytes(dir.File("golden.csv"), Measurement(1)), 1);
+    std::string otherFreqs = Measurement(1);
+    otherFreqs.replace(0, otherFreqs.find(','), "101");
+    ASSERT_TRUE(Start({"--watch", "--export", Pictures(), "--reference", dir.File("golden.csv"),
+                       "--tolerance", "1"},
+                      {"QELT_WATCH_SETTLE_MS=50"}));
+    ASSERT_TRUE(Watching()) << Err();
+    WriteInPlace(Measurement(1));
+    ASSERT_TRUE(OutLines(1)) << Err();
+    WriteInPlace(Measurement(2));
+    ASSERT_TRUE(OutLines(2)) << Err();
+    WriteInPlace(otherFreqs);
+    ASSERT_TRUE(OutLines(3)) << Err();
+    EXPECT_TRUE(IsExited(Stop(SIGTERM), 0)) << Err();
+    const std::vector<std::string> out = Out();
+    ASSERT_EQ(out.size(), 3u);
+    const char* const verdicts[] = {
+        R"(\.png: pass)", R"(\.png: fail, -?[0-9]+\.[0-9] dB at [0-9,]+ Hz)",
+        R"(\.png: not compared, the frequencies differ from the reference)"};
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        SCOPED_TRACE(out[i]);
+        EXPECT_TRUE(
+            std::regex_match(out[i], std::regex(".*/pics/[0-9-]+" + std::string(verdicts[i]))));
+    }
+}
+
 TEST_F(WatchRun, EachEndingSignalEndsTheRunOnceTheMeasurementUnderWayIsDone) {
     struct Case {
         int signo;

@@ -81,8 +81,8 @@ TEST_F(ReferenceRunTest, ExportNamesEachVerdict) {
     const ProgramRun r = Run({"--export", m_dir.File("book.pdf"), "--reference",
                               m_dir.File("golden.csv"), outside, inside});
     EXPECT_EQ(r.status, 5) << r.err;
-    EXPECT_EQ(Out(), outside + ": fail, -4.2 dB at 6,600 Hz\n" + inside +
-                         ": fail, -3.5 dB at 1,800 Hz\n");
+    EXPECT_EQ(Out(),
+              outside + ": fail, -4.2 dB at 6,600 Hz\n" + inside + ": fail, -3.5 dB at 1,800 Hz\n");
 }
 
 TEST_F(ReferenceRunTest, TheReferenceAndTheVerdictAreOnThePage) {
@@ -99,6 +99,21 @@ TEST_F(ReferenceRunTest, TheReferenceAndTheVerdictAreOnThePage) {
          {"基準", "golden.csv", "許容", "+3.0", "判定", "不合格", "No.", "141", "6,600", "-4.2"})
         EXPECT_NE(svg.find(text), std::string::npos) << text;
     EXPECT_GT(svg.size(), plain.size());
+    // The page and the screen picture of the other formats come from the same drawing.
+    for (const std::string out : {"page.png", "page.pdf"})
+        for (const char* layout : {"print", "screen"}) {
+            if (out == "page.pdf" && std::string(layout) == "screen")
+                continue;
+            SCOPED_TRACE(out + " " + layout);
+            ASSERT_EQ(
+                Run({"--export", m_dir.File("plain-" + out), "--layout", layout, outside}).status,
+                0);
+            ASSERT_EQ(Run({"--export", m_dir.File(out), "--layout", layout, "--reference",
+                           m_dir.File("golden.csv"), outside})
+                          .status,
+                      5);
+            EXPECT_NE(ReadBytes(m_dir.File(out)), ReadBytes(m_dir.File("plain-" + out)));
+        }
 }
 
 TEST_F(ReferenceRunTest, FailuresGoBeforeTheVerdictAndThePictureKeepsStdout) {
@@ -140,6 +155,12 @@ TEST_F(ReferenceRunTest, FailuresGoBeforeTheVerdictAndThePictureKeepsStdout) {
          {"--export", m_dir.File("pics/"), "--reference", golden, outside, m_dir.File("no.csv")},
          2,
          "no.csv: no such file",
+         outside + ": fail, -4.2 dB at 6,600 Hz\n"},
+        // No printer answers a test: the print fails, after its verdict.
+        {"print",
+         {"--print", "--reference", golden, outside},
+         3,
+         "",
          outside + ": fail, -4.2 dB at 6,600 Hz\n"},
         {"picture_to_stdout",
          {"--export", "-", "--format", "svg", "--reference", golden, outside},
