@@ -36,6 +36,9 @@ const MenuRow kMainMenu[] = {
     {MenuRow::kItem, "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", ID_APP_EXIT},
     {MenuRow::kPopup, "表示(&V)", 0},
     {MenuRow::kItem, "ﾂｰﾙ ﾊﾞｰ(&T)", ID_VIEW_TOOLBAR},
+    {MenuRow::kSeparator, nullptr, 0},
+    {MenuRow::kItem, "基準ファイルの選択(&B)...", ID_CHOOSE_REFERENCE},
+    {MenuRow::kItem, "基準の解除(&U)", ID_CLEAR_REFERENCE},
     {MenuRow::kPopup, "ﾍﾙﾌﾟ(&H)", 0},
     {MenuRow::kItem, "QeltPrint のﾊﾞｰｼﾞｮﾝ情報(&A)...", ID_APP_ABOUT},
 };
@@ -64,6 +67,8 @@ const StringResource kStrings[] = {
     {ID_SAVE_DATA_FILE_AS, "作業中のﾌｧｲﾙを新しい名前で保存\n名前をつけて保存"},
     {ID_ANNOTATION, "注釈設定\n注釈"},
     {ID_FILE_EXPORT, "表示中の測定を PDF、PNG または SVG で書き出し\nエクスポート"},
+    {ID_CHOOSE_REFERENCE, "比較する基準のﾌｧｲﾙと許容範囲を選択\n基準"},
+    {ID_CLEAR_REFERENCE, "基準との比較をやめる\n基準の解除"},
     {ID_FILE_NEW, "新規データの取込\n新規取込"},
     {ID_FILE_PRINT_SETUP, "ﾌﾟﾘﾝﾀ/印刷ｵﾌﾟｼｮﾝの変更\n印刷設定"},
     {ID_FILE_PRINT, "作業中のﾌｧｲﾙを印刷\n印刷"},
@@ -109,7 +114,7 @@ const DialogTemplate kAboutBox = {
     55,           kAboutControls,           std::size(kAboutControls)};
 
 const DialogTemplate* const kDialogs[] = {&kAboutBox, &kDisplaySettingsTemplate,
-                                          &kAnnotationTemplate};
+                                          &kAnnotationTemplate, &kToleranceTemplate};
 
 const ResourceSet kResources = {
     Table(kMenus), Table(kAccelerators), Table(kStrings),

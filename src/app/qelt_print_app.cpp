@@ -10,6 +10,7 @@
 #include "app/held_measurement.h"
 #include "app/launch_switch.h"
 #include "app/main_frame.h"
+#include "app/reference_commands.h"
 #include "app/resource_ids.h"
 #include "document/qelt_print_doc.h"
 #include "framework/doc_template.h"
@@ -36,6 +37,15 @@ void OnOpen(CCmdTarget& t) {
 void OnPrintSetup(CCmdTarget& t) {
     static_cast<CWinApp&>(t).OnFilePrintSetup();
 }
+void OnChooseRef(CCmdTarget& t) {
+    OnChooseReference(static_cast<CWinApp&>(t).m_pMainWnd);
+}
+void OnClearRef(CCmdTarget& t) {
+    OnClearReference(static_cast<CWinApp&>(t).m_pMainWnd);
+}
+void OnUpdateClearRef(CCmdTarget& t, CCmdUI& ui) {
+    OnUpdateClearReference(static_cast<CWinApp&>(t).m_pMainWnd, ui);
+}
 void OnAbout(CCmdTarget& t) {
     static_cast<CQeltPrintApp&>(t).OnAppAbout();
 }
@@ -57,6 +67,8 @@ const CmdEntry kAppCommands[] = {
     {ID_FILE_OPEN, OnOpen, nullptr},
     {ID_FILE_PRINT_SETUP, OnPrintSetup, nullptr},
     {ID_TAKE_HELD_MEASUREMENT, OnTakeHeld, UpdateTakeHeld},
+    {ID_CHOOSE_REFERENCE, OnChooseRef, nullptr},
+    {ID_CLEAR_REFERENCE, OnClearRef, OnUpdateClearRef},
 };
 
 }  // namespace

@@ -5,6 +5,12 @@
 enum : unsigned {
     IDD_DISPLAY_SETTINGS = 130,
     IDD_ANNOTATION = 131,
+    IDD_TOLERANCE = 133,
+};
+
+// The tolerance of a reference.
+enum : unsigned {
+    IDC_TOLERANCE = 1001,
 };
 
 // Display settings.

@@ -51,6 +51,14 @@ const DialogControl kAnnotationControls[] = {
     {DialogControl::kGroupBox, kStatic, "　注釈（コメント）　", 10, 10, 255, 95},
 };
 
+const DialogControl kToleranceControls[] = {
+    {DialogControl::kEdit, IDC_TOLERANCE, "", 20, 40, 80, 12},
+    {DialogControl::kDefPushButton, IDOK, "OK", 125, 20, 45, 14},
+    {DialogControl::kPushButton, IDCANCEL, "ｷｬﾝｾﾙ", 125, 40, 45, 14},
+    {DialogControl::kGroupBox, kStatic, "　許容範囲 (dB)　", 10, 10, 100, 50},
+    {DialogControl::kLeftTextVCentered, kStatic, "3 または 上,下", 20, 22, 80, 10},
+};
+
 }  // namespace
 
 const DialogTemplate kDisplaySettingsTemplate = {IDD_DISPLAY_SETTINGS,
@@ -70,3 +78,7 @@ const DialogTemplate kAnnotationTemplate = {IDD_ANNOTATION,
                                             175,
                                             kAnnotationControls,
                                             CountOf(kAnnotationControls)};
+
+const DialogTemplate kToleranceTemplate = {
+    IDD_TOLERANCE,      "基準の許容範囲",           kDialogFace, 9, 180, 70,
+    kToleranceControls, CountOf(kToleranceControls)};

@@ -5,3 +5,4 @@
 
 extern const DialogTemplate kDisplaySettingsTemplate;
 extern const DialogTemplate kAnnotationTemplate;
+extern const DialogTemplate kToleranceTemplate;

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "app/import_check.h"
+#include "app/reference_commands.h"
 #include "app/reference_run.h"
 #include "document/qelt_print_doc.h"
 #include "os/cmdline.h"
@@ -138,6 +139,9 @@ int Run(int argc, char** argv) {
             std::fprintf(stderr, "qeltprint: %s\n%s", why.c_str(), status == 1 ? kTryHelp : "");
             return status;
         }
+        // The window comes back to the reference it was left with.
+        if (options.mode == ProgramOptions::kWindow && options.reference.empty())
+            TakeKeptRunReference();
     }
     if (options.mode == ProgramOptions::kExport)
         return options.watch ? RunWatchExport(options) : RunExport(options);

@@ -73,7 +73,11 @@ TEST(Window, MenuBarHoldsTheThreeMenusInOrder) {
           {"待っている測定を取り込む(&W)\tCtrl+R", 32790},
           {nullptr, 0},
           {"ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", 57665}}},
-        {"表示(&V)", {{"ﾂｰﾙ ﾊﾞｰ(&T)", 59392}}},
+        {"表示(&V)",
+         {{"ﾂｰﾙ ﾊﾞｰ(&T)", 59392},
+          {nullptr, 0},
+          {"基準ファイルの選択(&B)...", 32800},
+          {"基準の解除(&U)", 32801}}},
         {"ﾍﾙﾌﾟ(&H)", {{"QeltPrint のﾊﾞｰｼﾞｮﾝ情報(&A)...", 57664}}},
     };
     const QList<QAction*> tops = bar->actions();
