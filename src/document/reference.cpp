@@ -2,6 +2,7 @@
 #include "document/reference.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -76,7 +77,10 @@ std::string ToleranceText(const Tolerance& tolerance) {
 }
 
 std::string ToleranceValue(const Tolerance& tolerance) {
-    return FormatTenths(tolerance.upper) + "," + FormatTenths(tolerance.lower);
+    // Every digit that was typed comes back: the band kept to the next run is the one chosen.
+    char text[64];
+    std::snprintf(text, sizeof text, "%.15g,%.15g", tolerance.upper, tolerance.lower);
+    return text;
 }
 
 namespace {

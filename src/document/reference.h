@@ -39,7 +39,7 @@ Verdict JudgeMeasurement(const double* freqs, const double* levels, const Refere
 int ReadTolerance(const std::string& text, Tolerance& out);
 // "+2.0 / -4.0 dB".
 std::string ToleranceText(const Tolerance& tolerance);
-// "2,4", as ReadTolerance reads it back.
+// "2,4" or "1.25,3", as ReadTolerance reads it back, every digit kept.
 std::string ToleranceValue(const Tolerance& tolerance);
 
 // The verdict as the page and the window show it: "合格", "不合格  No. 126  12,600 Hz  -4.2 dB",

@@ -59,8 +59,9 @@ void CQeltPrintView::DrawOutsideMarks(CDC& dc, int fontHeight) {
     Verdict verdict;
     if (!GetDocument()->GetVerdict(verdict) || verdict.kind != Verdict::kFail)
         return;
-    // A small cross on each point beyond the band, a third of the label height across.
-    const int r = fontHeight / 6 > 1 ? fontHeight / 6 : 1;
+    // A cross on each point beyond the band, half the label height across, and never so small
+    // that the few pixels of the screen lose it.
+    const int r = fontHeight / 4 > 2 ? fontHeight / 4 : 2;
     const CDC::Handle markPen = dc.CreateSolidPen(ReferencePenWidth(kMarkWidth), kMarkColor);
     const CDC::Handle old = dc.SelectPen(markPen);
     for (int k = 0; k < ReferenceTrace::kPointCount; ++k) {

@@ -97,7 +97,7 @@ TEST_F(ReferenceCommandTest, TheChosenReferenceIsDrawnKeptAndComesBackAtTheNextR
     EXPECT_EQ(View().VerdictLine(), "判定 不合格  No. 1  1,000 Hz  -5.0 dB");
     EXPECT_EQ(View().ReferenceLine(), "基準 golden.csv  許容 +2.0 / -4.0 dB");
     EXPECT_EQ(Enabled(ID_CLEAR_REFERENCE), 1);
-    EXPECT_EQ(ReadBytes(Kept()), m_dir.File("golden.csv") + "\n2.0,4.0\n");
+    EXPECT_EQ(ReadBytes(Kept()), m_dir.File("golden.csv") + "\n2,4\n");
     EXPECT_TRUE(m_host.messages.empty());
     m_app.reset();
     // The settings file is the settings' alone.
@@ -148,7 +148,7 @@ TEST_F(ReferenceCommandTest, AReferenceThatDoesNotImportIsRefusedWithTheImportsR
         // The reference before stays, drawn and kept.
         ASSERT_NE(Doc().GetReference(), nullptr);
         EXPECT_EQ(Doc().GetReference()->path, m_dir.File("golden.csv"));
-        EXPECT_EQ(ReadBytes(Kept()), m_dir.File("golden.csv") + "\n3.0,3.0\n");
+        EXPECT_EQ(ReadBytes(Kept()), m_dir.File("golden.csv") + "\n3,3\n");
         if (c.message.empty()) {
             EXPECT_TRUE(m_host.messages.empty());
         } else {

@@ -137,8 +137,9 @@ TEST(ReadToleranceTest, OneOrTwoLimits) {
     }
     EXPECT_EQ(ToleranceText({2, 4}), "+2.0 / -4.0 dB");
     Tolerance back;
-    ASSERT_EQ(ReadTolerance(ToleranceValue({2.5, 4}), back), 1);
-    EXPECT_DOUBLE_EQ(back.upper, 2.5);
+    EXPECT_EQ(ToleranceValue({1.25, 4}), "1.25,4");
+    ASSERT_EQ(ReadTolerance(ToleranceValue({1.25, 4}), back), 1);
+    EXPECT_DOUBLE_EQ(back.upper, 1.25);
     EXPECT_DOUBLE_EQ(back.lower, 4);
 }
 

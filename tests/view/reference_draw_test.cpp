@@ -131,7 +131,7 @@ TEST_F(ReferenceDrawTest, OverlayInBothLayouts) {
         for (std::size_t i = 0; i < curve; ++i)
             EXPECT_EQ(lines[grid + 3 * curve + i], plainLines[grid + i]);
         const int x = m_view.PointX(125), my = m_view.LevelY(-20.0);
-        const int r = l.printing ? 10 : 1;
+        const int r = l.printing ? 15 : 2;
         EXPECT_EQ(lines[grid + 4 * curve],
                   "move " + std::to_string(x - r) + "," + std::to_string(my - r));
         EXPECT_EQ(lines[grid + 4 * curve + 1],
