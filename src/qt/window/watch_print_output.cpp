@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "app/reference_run.h"
 #include "document/qelt_print_doc.h"
 #include "framework/cmd_target.h"
 #include "framework/doc_template.h"
@@ -111,6 +112,8 @@ int WatchPrintOutput::Put(std::string& why) {
         why = "the measurement of " + PrintableName(date) + " could not be printed";
         return 0;
     }
-    WriteReportLine("printed the measurement of " + PrintableName(date));
+    // With a reference its verdict follows, as on a --watch --export line.
+    WriteReportLine("printed the measurement of " + PrintableName(date) +
+                    VerdictSuffix(*DocumentOf(m_template)));
     return 1;
 }

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 
 #include <QPrinter>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "document/reference.h"
 #include "framework/cmd_target.h"
 #include "framework/doc_template.h"
 #include "qt/window/app_run.h"
@@ -76,6 +78,29 @@ TEST_F(WatchPrintOutputTest, AFailedPrintIsMadeLaterWithItsOwnMeasurement) {
     EXPECT_NE(ReadBytes(folder + "second.pdf").find("%PDF"), std::string::npos);
     // The private copy the first came back from is gone.
     EXPECT_TRUE(temp.Names().empty());
+}
+
+// With a reference the line of a print done carries the verdict, as a --watch --export line
+// does.
+TEST_F(WatchPrintOutputTest, APrintsLineCarriesTheVerdict) {
+    auto ref = std::make_shared<ReferenceTrace>();
+    ref->path = run.folder.File("golden.csv");
+    for (int k = 0; k < ReferenceTrace::kPointCount; ++k) {
+        ref->freqs[k] = run.Doc()->GetFreq(k);
+        ref->levels[k] = run.Doc()->GetLevel(k) + (k == 200 ? 4.25 : 0.0);
+    }
+    run.Doc()->SetReference(ref);
+    WatchPrintOutput print(run.app->GetFirstDocTemplate(), run.DataPath(), LinesOf(*run.Doc()));
+    PrintTo(run.folder.File("page.pdf"));
+    std::string why;
+    testing::internal::CaptureStdout();
+    const int printed = print.Put(why);
+    const std::string out = testing::internal::GetCapturedStdout();
+    run.Doc()->SetReference(nullptr);
+    ASSERT_EQ(printed, 1) << why;
+    std::string date;
+    run.Doc()->GetDateText(date);
+    EXPECT_EQ(out, "printed the measurement of " + date + ": fail, -4.3 dB at 20,100 Hz\n");
 }
 
 }  // namespace
