@@ -146,7 +146,7 @@ void CQeltPrintView::OnDraw(CDC* pDC) {
         Text(dc, x, y, m_record.comment3);
         y += 2 * step;
         Text(dc, x, y, m_record.hasFileName == 1 ? m_record.fileName : std::string("New Data"));
-        DrawReferenceText(dc, x, y, step);
+        DrawReferenceText(dc, x, y, step, h);
     } else {
         // The notice.
         const int x = (ColumnX(1) + ColumnX(0)) / 2;

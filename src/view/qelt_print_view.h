@@ -29,7 +29,7 @@ public:
     // without one.
     void DrawReferenceUnder(CDC& dc);
     void DrawOutsideMarks(CDC& dc, int fontHeight);
-    void DrawReferenceText(CDC& dc, int x, int fileLineY, int step);
+    void DrawReferenceText(CDC& dc, int x, int fileLineY, int step, int fontHeight);
     // "基準 ref.csv  許容 +3.0 / -3.0 dB" and "判定 合格  No. ..." as drawn; empty without a
     // reference (or, for the verdict, without valid data).
     std::string ReferenceLine() const;

@@ -92,11 +92,13 @@ std::string CQeltPrintView::VerdictLine() const {
     return "判定 " + VerdictText(verdict);
 }
 
-void CQeltPrintView::DrawReferenceText(CDC& dc, int x, int fileLineY, int step) {
+void CQeltPrintView::DrawReferenceText(CDC& dc, int x, int fileLineY, int step, int fontHeight) {
     if (!GetDocument()->GetReference())
         return;
-    // The verdict in the blank line between the comments and the file name, the reference
-    // below the file name: every other text keeps its place.
+    // The verdict in the blank line between the comments and the file name, next to what it
+    // judges; the reference in the margin above the title, where the screen picture has room
+    // too (below the file name its canvas ends). Every other text keeps its place.
     Text(dc, x, SaturateToInt32(std::int64_t{fileLineY} - step), VerdictLine());
-    Text(dc, x, SaturateToInt32(std::int64_t{fileLineY} + step), ReferenceLine());
+    const std::int64_t titleY = std::int64_t{RowY(11)} - (std::int64_t{fontHeight} * 8) / 10;
+    Text(dc, x, SaturateToInt32(titleY - step), ReferenceLine());
 }

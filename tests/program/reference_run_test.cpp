@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QString>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,14 @@ TEST_F(ReferenceRunTest, TheReferenceAndTheVerdictAreOnThePage) {
                       5);
             EXPECT_NE(ReadBytes(m_dir.File(out)), ReadBytes(m_dir.File("plain-" + out)));
         }
+    // The screen picture's canvas holds the new texts whole: nothing reaches its last rows.
+    const QImage screen = QImage(QString::fromStdString(m_dir.File("page.png")))
+                              .convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(screen.height(), 500);
+    int inked = 0;
+    for (int y = screen.height() - 6; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x) inked += screen.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_EQ(inked, 0);
 }
 
 TEST_F(ReferenceRunTest, FailuresGoBeforeTheVerdictAndThePictureKeepsStdout) {

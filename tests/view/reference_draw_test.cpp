@@ -62,17 +62,19 @@ TEST_F(ReferenceDrawTest, WithoutReferenceTheDrawingIsAsBefore) {
         EXPECT_EQ(Describe(after[i]), Describe(before[i]));
 }
 
-// The reference's band and curve go under the trace, the marks over it, the verdict and the
-// name into the blank line above the file name and the line below it; the rest is as without.
+// The reference's band and curve go under the trace, the marks over it, the verdict into the
+// blank line above the file name and the name into the margin above the title; the rest is as
+// without.
 TEST_F(ReferenceDrawTest, OverlayInBothLayouts) {
     const struct {
         const char* name;
         int printing;
         int refWidth, bandWidth, markWidth;
-        int x0, fileY, step;
+        int x0, fileY, step, referenceY;
     } layouts[] = {
-        {"screen", 0, 3, 0, 1, 50, 475, 15},
-        {"printing", 1, 9, 0, 3, 370, 2995, 85},
+        // The reference a step above the title (at 32 and 482).
+        {"screen", 0, 3, 0, 1, 50, 475, 15, 17},
+        {"printing", 1, 9, 0, 3, 370, 2995, 85, 397},
     };
     for (const auto& l : layouts) {
         SCOPED_TRACE(l.name);
@@ -95,7 +97,7 @@ TEST_F(ReferenceDrawTest, OverlayInBothLayouts) {
                                                          std::to_string(l.fileY - l.step) + " " +
                                                          want[want.size() - 2]);
         EXPECT_EQ(Describe(texts.back()), "text " + std::to_string(l.x0) + "," +
-                                              std::to_string(l.fileY + l.step) + " " + want.back());
+                                              std::to_string(l.referenceY) + " " + want.back());
 
         // Pens: the record's three, then band, reference and marks, in grey-friendly colours.
         const std::vector<Call> pens = OfKind(calls, RecordingDC::kCreatePen);
