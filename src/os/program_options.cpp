@@ -574,8 +574,9 @@ std::string UsageText() {
             "measurement with the band of --tolerance (dB above,below; 3 dB either side when "
             "not given) and judges the measurement: within the band at all 251 points or not. "
             "--export and --print print \"FILE: pass\" or \"FILE: fail, -4.2 dB at 12,600 Hz\" "
-            "on stdout (on stderr when OUT is -), --watch --export the verdict after the "
-            "picture's name. The files must have the same frequencies to be compared.",
+            "on stdout (on stderr when OUT is -), --watch --export and --watch --print at the "
+            "end of the picture's or the print's line. The files must have the same "
+            "frequencies to be compared.",
         80);
     text +=
         "\n"
@@ -586,6 +587,7 @@ std::string UsageText() {
         "  qeltprint --export - --format svg < monday.csv > monday.svg\n"
         "  qeltprint --print monday.csv\n"
         "  qeltprint --watch --export pictures/ --format pdf\n"
+        "  qeltprint --export pages/ --reference golden.csv --tolerance 2,4 unit-*.csv\n"
         "\n";
     text += Wrap(
         "Exit status: 0 done, 1 bad arguments or no display, 2 a FILE (or without FILE the QELT "
