@@ -47,6 +47,10 @@ int WriteKernelFile(const std::string& path, const std::string& text) {
     return ::close(fd) == 0 && written ? 1 : 0;
 }
 
+// A user of this test's alone: the limit of processes counts every process of the user, so
+// another test's run as the same user at the same time would take the painters' room.
+constexpr uid_t kPainterUser = 42003;
+
 class BatchLimitsTest : public ReliabilityTest {
 protected:
     void SetUp() override {
@@ -74,7 +78,7 @@ protected:
         EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
         EXPECT_EQ(::mkdir(folder.c_str(), 0755), 0);
         EXPECT_EQ(::mkdir((folder + "m4.png").c_str(), 0755), 0);
-        EXPECT_EQ(::chown(folder.c_str(), kAlice, kAlice), 0);
+        EXPECT_EQ(::chown(folder.c_str(), kPainterUser, kPainterUser), 0);
         return folder;
     }
 
@@ -140,10 +144,11 @@ TEST_F(BatchLimitsTest, ThreadsThatCannotBeMadeLeaveTheSameExport) {
         OutputFolder();
         const ProgramRun limited = RunIn(
             [processes] {
-                const gid_t group = kAlice;
+                const gid_t group = kPainterUser;
                 const struct rlimit limit = {processes, processes};
-                if (::setgroups(1, &group) != 0 || ::setresgid(kAlice, kAlice, kAlice) != 0 ||
-                    ::setresuid(kAlice, kAlice, kAlice) != 0)
+                if (::setgroups(1, &group) != 0 ||
+                    ::setresgid(kPainterUser, kPainterUser, kPainterUser) != 0 ||
+                    ::setresuid(kPainterUser, kPainterUser, kPainterUser) != 0)
                     return 1;
                 return ::setrlimit(RLIMIT_NPROC, &limit) != 0 ? 2 : 0;
             },
