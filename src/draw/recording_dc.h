@@ -39,7 +39,7 @@ public:
     // The objects selected before any drawing, as a real device has them.
     enum : Handle { kStockPen = 1000, kStockFont = 1001 };
 
-    explicit RecordingDC(int screenDpi = 96) : m_screenDpi(screenDpi) {}
+    explicit RecordingDC(double screenDpi = 96) : m_screenDpi(screenDpi) {}
 
     Handle CreateSolidPen(int width, COLORREF color) override;
     Handle SelectPen(Handle pen) override;
@@ -52,6 +52,8 @@ public:
     void DeleteObject(Handle object) override;
 
     const std::vector<Call>& Calls() const { return m_calls; }
+    // The screen resolution the point fonts are converted with.
+    double ScreenDpi() const { return m_screenDpi; }
     // The calls of one kind, in order.
     std::vector<Call> CallsOf(Kind kind) const;
     // The width a pen was made with; -1 for no pen of this device.
@@ -71,7 +73,7 @@ private:
 
     Call& Log(Kind kind);
 
-    int m_screenDpi;
+    double m_screenDpi;
     std::vector<Call> m_calls;
     std::vector<Pen> m_pens;
     std::vector<int> m_fontHeights;

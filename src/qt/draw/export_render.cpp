@@ -2,16 +2,16 @@
 #include "qt/draw/export_render.h"
 
 #include <QBuffer>
-#include <QFont>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSvgGenerator>
 
+#include "draw/recording_dc.h"
+#include "draw/svg_writer.h"
 #include "qt/draw/export_png.h"
+#include "qt/draw/fonts.h"
 #include "qt/draw/qt_dc.h"
-#include "text/xml_chars.h"
 #include "view/qelt_print_view.h"
 
 namespace {
@@ -48,29 +48,32 @@ int RenderPng(CQeltPrintView& view, bool printingLayout, QByteArray& out, double
     return result;
 }
 
+// The SVG is written by the program itself from a recording of the drawing: nothing of it needs
+// Qt's font database or a paint engine, so a picture drawn on a painter thread costs no more than
+// its text.
 int RenderSvg(CQeltPrintView& view, bool printingLayout, QByteArray& out, double screenDpi) {
-    const int w = printingLayout ? kPageWidth : kCanvasWidth;
-    const int h = printingLayout ? kPageHeight : kCanvasHeight;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
-    generator.setSize(QSize(w, h));
-    generator.setViewBox(QRect(0, 0, w, h));
-    generator.setResolution(printingLayout ? kPageDpi : kCanvasDpi);
-    generator.setTitle(QStringLiteral("QeltPrint"));
-    QPainter painter;
-    if (!painter.begin(&generator))
-        return 0;
-    // The generator writes the painter's font beside the white ground: the default font of a
-    // run without a window, whatever font the application that draws has, so that a window's
-    // export is the command line's file.
-    painter.setFont(QFont(QStringLiteral("Sans Serif"), 9));
-    painter.fillRect(QRect(0, 0, w, h), Qt::white);
-    Draw(view, painter, printingLayout, screenDpi);
-    painter.end();
-    out.truncate(
-        static_cast<int>(DropNonXmlChars(out.data(), static_cast<std::size_t>(out.size()))));
+    RecordingDC dc(screenDpi > 0.0 ? screenDpi : ScreenLogicalDpiY());
+    CPrintInfo info;
+    if (printingLayout)
+        view.OnBeginPrinting(&dc, &info);
+    view.OnDraw(&dc);
+    if (printingLayout)
+        view.OnEndPrinting(&dc, &info);
+    const DisplayRecord& record = view.Record();
+    SvgPicture picture;
+    picture.width = printingLayout ? kPageWidth : kCanvasWidth;
+    picture.height = printingLayout ? kPageHeight : kCanvasHeight;
+    picture.dpi = printingLayout ? kPageDpi : kCanvasDpi;
+    picture.title = record.title;
+    for (const std::string* comment : {&record.comment1, &record.comment2, &record.comment3}) {
+        if (comment->empty())
+            continue;
+        if (!picture.description.empty())
+            picture.description += '\n';
+        picture.description += *comment;
+    }
+    const std::string svg = SvgOfRecording(dc, picture);
+    out = QByteArray(svg.data(), static_cast<int>(svg.size()));
     return out.isEmpty() ? 0 : 1;
 }
 
