@@ -81,7 +81,7 @@ print("// SPDX-License-Identifier: MIT")
 print("// Made by scripts/make-label-face-table.py from ipagp.ttf (IPAPGothic); do not edit.")
 print('#include "draw/label_face.h"')
 print()
-print("const LabelFace kLabelFace = {%d, %d, %d};" % (units, win_ascent, win_descent))
+print("const LabelFace kLabelFaceMetrics = {%d, %d, %d};" % (units, win_ascent, win_descent))
 print()
 print("const LabelFaceRun kLabelFaceRuns[] = {")
 for first, last, a in runs:

@@ -3,7 +3,7 @@
 # Installs the Debian packages QeltPrint needs: by default those that building and running it
 # need; with --test also those of the test suite (GoogleTest, the benchmarks' library, clang's
 # fuzzing runtime, Xvfb with the tools the end-to-end test drives and photographs it with and a
-# window manager to run it under, the PDF tools and the locales the tests switch to, and what
+# window manager to run it under, the PDF tools, an SVG renderer and the locales the tests switch to, and what
 # builds and checks the Debian package).
 # QELT_SETUP_BENCH=1 adds what the whole-process benchmarks run.
 # Quick when everything is there already; uses sudo when not run as root.
@@ -22,7 +22,7 @@ test=(
   git gdb
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  xvfb xauth poppler-utils xdotool x11-utils x11-xserver-utils imagemagick openbox
+  xvfb xauth poppler-utils xdotool x11-utils x11-xserver-utils imagemagick openbox librsvg2-bin
   locales-all
   lintian appstream desktop-file-utils dpkg-dev file man-db
   shellcheck

@@ -16,24 +16,24 @@ int LabelFaceAdvance(unsigned codePoint) {
     const LabelFaceRun* run =
         std::lower_bound(kLabelFaceRuns, end, codePoint,
                          [](const LabelFaceRun& r, unsigned c) { return r.last < c; });
-    return run != end && run->first <= codePoint ? run->advance : kLabelFace.unitsPerEm;
+    return run != end && run->first <= codePoint ? run->advance : kLabelFaceMetrics.unitsPerEm;
 }
 
 int LabelAscent64(int pixelSize) {
-    const long long em = kLabelFace.unitsPerEm;
-    return static_cast<int>((2 * Scaled64(kLabelFace.ascent, pixelSize) + em) / (2 * em));
+    const long long em = kLabelFaceMetrics.unitsPerEm;
+    return static_cast<int>((2 * Scaled64(kLabelFaceMetrics.ascent, pixelSize) + em) / (2 * em));
 }
 
 int LabelDescent64(int pixelSize) {
-    const long long em = kLabelFace.unitsPerEm;
-    return static_cast<int>((2 * Scaled64(kLabelFace.descent, pixelSize) + em) / (2 * em));
+    const long long em = kLabelFaceMetrics.unitsPerEm;
+    return static_cast<int>((2 * Scaled64(kLabelFaceMetrics.descent, pixelSize) + em) / (2 * em));
 }
 
 long long LabelTextAdvance64(const std::u32string& text, int pixelSize) {
     long long sum = 0;
     for (const char32_t c : text)
-        sum +=
-            Scaled64(LabelFaceAdvance(static_cast<unsigned>(c)), pixelSize) / kLabelFace.unitsPerEm;
+        sum += Scaled64(LabelFaceAdvance(static_cast<unsigned>(c)), pixelSize) /
+               kLabelFaceMetrics.unitsPerEm;
     return sum;
 }
 

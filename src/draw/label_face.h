@@ -21,7 +21,7 @@ struct LabelFaceRun {
     int advance;
 };
 
-extern const LabelFace kLabelFace;
+extern const LabelFace kLabelFaceMetrics;
 extern const LabelFaceRun kLabelFaceRuns[];
 extern const std::size_t kLabelFaceRunCount;
 

@@ -159,6 +159,35 @@ TEST_F(ExportTest, SvgCarriesTheSettingsAndTheFilesTexts) {
     EXPECT_EQ(ReadBytes(Ini()), ini);
 }
 
+// The file names what it shows (the print title, the comments), names the faces the program
+// itself draws the labels in behind the one asked for, so that a viewer on a system without that
+// face draws the texts as the PNG has them, and is the same file from the same input.
+TEST_F(ExportTest, SvgSaysWhatItShowsAndIsReproducible) {
+    std::string ini = "Qelt Print Data V1.001\r\n";
+    for (int i = 0; i < 5; ++i) ini += "0\r\n1\r\n";
+    ini += m_dir.File("qelt_data.csv") + "\r\nPrint & Title\r\n" + m_dir.Path() + "\r\n";
+    ASSERT_EQ(WriteBytes(Ini(), ini), 1);
+    WriteData(m_dir.File("saved.csv"), 251, {"1999-12-31  23:59", "注釈一", "<second>", "third"});
+    for (const char* layout : {"print", "screen"}) {
+        SCOPED_TRACE(layout);
+        const Outcome r =
+            Run({"--export", m_dir.File("a.svg"), "--layout", layout, m_dir.File("saved.csv")});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Outcome again =
+            Run({"--export", m_dir.File("b.svg"), "--layout", layout, m_dir.File("saved.csv")});
+        ASSERT_EQ(again.status, 0) << again.err;
+        const std::string svg = ReadBytes(m_dir.File("a.svg"));
+        EXPECT_TRUE(WellFormedXml(svg));
+        EXPECT_EQ(ReadBytes(m_dir.File("b.svg")), svg);
+        EXPECT_NE(svg.find("<title>Print &amp; Title</title>"), std::string::npos);
+        EXPECT_NE(svg.find("<desc>注釈一\n&lt;second&gt;\nthird</desc>"), std::string::npos);
+        const std::string faces =
+            "font-family=\"'ＭＳ\u3000Ｐゴシック', IPAPGothic, 'Noto Sans CJK JP', sans-serif\"";
+        EXPECT_GT(Count(svg, "<text "), 10);
+        EXPECT_EQ(Count(svg, faces), Count(svg, "<text "));
+    }
+}
+
 TEST_F(ExportTest, WithoutFileTheConfiguredDataAreNewData) {
     WriteData(m_dir.File("qelt_data.csv"));
     const Outcome r = Run({"--export", m_dir.File("out.svg")});
