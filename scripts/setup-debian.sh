@@ -3,8 +3,8 @@
 # Installs the Debian packages QeltPrint needs: by default those that building and running it
 # need; with --test also those of the test suite (GoogleTest, the benchmarks' library, clang's
 # fuzzing runtime, Xvfb with the tools the end-to-end test drives and photographs it with and a
-# window manager to run it under, the PDF tools, an SVG renderer and the locales the tests switch to, and what
-# builds and checks the Debian package).
+# window manager to run it under, the PDF tools, an SVG renderer, the locales the tests switch
+# to, and what builds and checks the Debian package).
 # QELT_SETUP_BENCH=1 adds what the whole-process benchmarks run.
 # Quick when everything is there already; uses sudo when not run as root.
 set -euo pipefail
