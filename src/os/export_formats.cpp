@@ -4,9 +4,9 @@
 namespace {
 
 const ExportFormatEntry kFormats[] = {
-    {ExportFormat::kPdf, "pdf", ".pdf", false, true},
-    {ExportFormat::kPng, "png", ".png", true, false},
-    {ExportFormat::kSvg, "svg", ".svg", true, false},
+    {ExportFormat::kPdf, "pdf", ".pdf", false, true, true},
+    {ExportFormat::kPng, "png", ".png", true, false, true},
+    {ExportFormat::kSvg, "svg", ".svg", true, false, false},
 };
 
 bool EndsWithFolded(const std::string& text, const std::string& suffix) {

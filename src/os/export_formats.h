@@ -15,6 +15,9 @@ struct ExportFormatEntry {
     const char* extension;  // the file name's ending, ".pdf"
     bool screenLayout;      // the screen picture can be made in it, not only the printed page
     bool pages;             // several FILEs make one file of a page each
+    // Drawn by one of Qt's paint engines, which need Qt's GUI application (its platform and
+    // font database); the program writes the other formats itself.
+    bool qtPainter;
 };
 
 // The formats, in the order the help and the messages name them.

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <system_error>
@@ -561,7 +562,11 @@ int ExportRun(const ProgramOptions& options) {
     const std::string extension = toFolder ? entry->extension : std::string();
     TakeStreamInputs(options.files);
 
-    const HeadlessGuiApplication app;
+    // An SVG is written without Qt's GUI: without the application, nothing loads the platform
+    // plugin or starts fontconfig (which Qt's font database does even when it is only torn down).
+    std::optional<HeadlessGuiApplication> app;
+    if (entry->qtPainter)
+        app.emplace();
 
     // The settings as the imports will read them: the QELT output file and the settings file.
     const Measurement settings;

@@ -930,15 +930,24 @@ bool AnyContains(const std::vector<std::string>& names, const std::string& part)
 
 TEST_F(ExportTest, ExportLoadsOnlyWhatDrawingNeedsAndTheWindowLoadsTheRest) {
     WriteData(m_dir.File("m.csv"));
-    const char* const outputs[] = {"out.pdf", "out.png", "out.svg"};
-    for (const char* out : outputs) {
-        SCOPED_TRACE(out);
+    // Qt's paint engines need a platform, offscreen whatever the environment names; the SVG,
+    // which the program writes itself, needs none.
+    struct Output {
+        const char* name;
+        bool platform;
+    };
+    const Output outputs[] = {{"out.pdf", true}, {"out.png", true}, {"out.svg", false}};
+    for (const Output& out : outputs) {
+        SCOPED_TRACE(out.name);
         const Outcome r =
-            Run({"--export", m_dir.File(out), m_dir.File("m.csv")}, {"LD_DEBUG=files"});
+            Run({"--export", m_dir.File(out.name), m_dir.File("m.csv")}, {"LD_DEBUG=files"});
         ASSERT_EQ(r.status, 0) << r.err;
         const std::vector<std::string> loaded = LoadedObjects(r.err);
         EXPECT_TRUE(AnyContains(loaded, "libQt6Gui.so"));
-        EXPECT_TRUE(AnyContains(loaded, "/platforms/libqoffscreen.so"));
+        EXPECT_EQ(AnyContains(loaded, "/platforms/libqoffscreen.so"), out.platform);
+        if (!out.platform) {
+            EXPECT_FALSE(AnyContains(loaded, "/platforms/"));
+        }
         for (const char* unused : {"libQt6Widgets.so", "libQt6PrintSupport.so", "/imageformats/",
                                    "/platforms/libqxcb", "/platforms/libqminimal"})
             EXPECT_FALSE(AnyContains(loaded, unused)) << unused;
