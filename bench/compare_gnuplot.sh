@@ -170,7 +170,7 @@ echo "|---|---|---|---|---|---|"
 compare pdf "$runs" "PDF, A4 page (pdfcairo)" "<= 0.85"
 compare screen_png "$runs" "PNG, screen 430 x 500 (pngcairo)" "<= 0.70"
 compare page_png "$runs" "PNG, page 2480 x 3508 (png, libgd)" "<= 0.60"
-compare svg "$runs" "SVG, page (svg)" "<= 1.00"
+compare svg "$runs" "SVG, page (svg)" "<= 0.75"
 compare batch "$batch_runs" "50 files to one PDF (50 pdfcairo runs)" "<= 0.15"
 echo
 echo "load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
