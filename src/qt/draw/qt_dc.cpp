@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QRawFont>
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,11 @@
 #include "qt/draw/fonts.h"
 
 namespace {
+
+// Grey smoothing, never coloured fringes: the same pixels on every screen and in images, and only
+// shades of grey beside the line colours in a palette image.
+const QFont::StyleStrategy kTextStrategy =
+    QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias);
 
 QColor ColorOf(COLORREF c) {
     return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
@@ -108,12 +114,9 @@ CDC::Handle QtDC::CreatePointFont(int pointSize, const std::string& faceName) {
     // Converted for the screen even on a printer: the printed labels keep the screen's height
     // in device units.
     object.height = std::max(ScreenFontHeight(m_screenDpi, pointSize), 1);
-    object.font = FontWithFallbacks(
-        QString::fromUtf8(faceName.data(), static_cast<int>(faceName.size())), object.height);
-    // Grey smoothing, never coloured fringes: the same pixels on every screen and in images,
-    // and only shades of grey beside the line colours in a palette image.
-    object.font.setStyleStrategy(
-        QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
+    object.face = QString::fromUtf8(faceName.data(), static_cast<int>(faceName.size()));
+    object.font = FontWithFallbacks(object.face, object.height);
+    object.font.setStyleStrategy(kTextStrategy);
     // The metrics are taken at the first text: a font that draws nothing loads no font file.
     object.ascent = -1;
     return Add(object);
@@ -171,12 +174,28 @@ void QtDC::TextOut(int x, int y, const char* text, int count) {
     if (top - height > m_clipBottom || top + 2.0 * height < m_clipTop || x > m_clipRight ||
         x + widest < m_clipLeft)
         return;
-    if (font->ascent < 0)
-        font->ascent = QFontMetrics(font->font, m_painter.device()).ascent();
+    if (font->ascent < 0) {
+        // Alone, without Qt's merging of faces: the engine of the face with the program's
+        // fallbacks is made only for a text that needs them, and then with them (Qt keeps the
+        // first engine it made of a face and size, with whatever fallbacks that one had).
+        font->alone = FirstInstalledFace(font->face, font->height);
+        font->alone.setStyleStrategy(QFont::StyleStrategy(kTextStrategy | QFont::NoFontMerging));
+        font->ascent = QFontMetrics(font->alone, m_painter.device()).ascent();
+        font->aloneFace = QRawFont::fromFont(font->alone);
+    }
+    const QString string = QString::fromUtf8(text, count);
+    // A text of characters the face has is drawn in it alone; one with a character it lacks in
+    // the program's fallback faces, in their order. Only such a text makes Qt look them up.
+    bool whole = font->aloneFace.isValid();
+    for (const char32_t c : string.toUcs4())
+        if (whole && !font->aloneFace.supportsCharacter(static_cast<uint>(c)))
+            whole = false;
+    m_painter.setFont(whole ? font->alone : font->font);
     const QPen linePen = m_painter.pen();
     m_painter.setPen(QPen(Qt::black));
-    m_painter.drawText(QPointF(x, top + font->ascent), QString::fromUtf8(text, count));
+    m_painter.drawText(QPointF(x, top + font->ascent), string);
     m_painter.setPen(linePen);
+    m_painter.setFont(font->font);
 }
 
 void QtDC::DeleteObject(Handle object) {

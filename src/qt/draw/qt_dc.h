@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QPen>
 #include <QPoint>
+#include <QRawFont>
 #include <QRect>
 #include <QSize>
 #include <vector>
@@ -48,9 +49,12 @@ private:
     struct Object {
         enum Kind { kFree, kPen, kFont } kind = kFree;
         QPen pen;
-        QFont font;
-        int height = 0;  // font: the height in device units
-        int ascent = 0;  // font: from the top of the text to its baseline; -1 until needed
+        QFont font;          // the face asked for with the program's fallbacks
+        QFont alone;         // its first installed face alone, made for the first text
+        QRawFont aloneFace;  // that face, to see whether it draws a text alone
+        QString face;        // the face asked for
+        int height = 0;      // font: the height in device units
+        int ascent = 0;      // font: from the top of the text to its baseline; -1 until needed
     };
 
     void Init(const QRect& visible, const QSize& pageSize);

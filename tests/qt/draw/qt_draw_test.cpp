@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -244,6 +245,49 @@ TEST_F(QtDrawTest, HugeWidthsAndFarPointsStayBounded) {
         m_view.OnEndPrinting(&dc, nullptr);
     }
     EXPECT_TRUE(bytes.startsWith("%PDF"));
+}
+
+// The device draws a text in the first installed face alone when that face has all of it, and
+// otherwise with the program's fallbacks: either way exactly as a painter with the whole list of
+// faces draws it. The device draws first, so that it, not the reference, makes Qt's engines.
+TEST(Fonts, TextsDrawAsTheWholeListOfFacesDrawsThem) {
+    MakeApplication();
+    const char* const texts[] = {"QELT Data Print", "テスト測定（ｶﾀｶﾅ）",
+                                 "\xf0\xa0\xae\xb7野家 \xe2\x98\x83 Ω",
+                                 "\xed\x95\x9c\xea\xb5\xad\xec\x96\xb4", "\xff\xfe"};
+    const QString face = QString::fromUtf8("ＭＳ\u3000Ｐゴシック");
+    std::vector<QImage> drawn;
+    for (const char* text : texts) {
+        QImage image(300, 30, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QtDC dc(painter, 96);
+        dc.SelectFont(dc.CreatePointFont(100, face.toStdString()));
+        dc.TextOut(3, 5, text, static_cast<int>(std::strlen(text)));
+        drawn.push_back(image);
+    }
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        SCOPED_TRACE(texts[i]);
+        QImage image(300, 30, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QFont font = FontWithFallbacks(face, 13);
+        font.setStyleStrategy(
+            QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        painter.setBackgroundMode(Qt::OpaqueMode);
+        painter.setBackground(QBrush(Qt::white));
+        painter.setFont(font);
+        painter.setPen(QPen(Qt::black));
+        painter.drawText(QPointF(3, 5 + QFontMetrics(font, &image).ascent()),
+                         QString::fromUtf8(texts[i]));
+        painter.end();
+        EXPECT_TRUE(drawn[i] == image);
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) inked += image.pixel(x, y) != kWhite;
+        EXPECT_GT(inked, 0);
+    }
 }
 
 TEST_F(QtDrawTest, InvalidTextBytesStillDraw) {
