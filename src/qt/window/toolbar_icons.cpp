@@ -3,13 +3,16 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
-#include <QSvgRenderer>
 #include <QToolBar>
 #include <algorithm>
 #include <cmath>
+
+#include "app/images.h"
+#include "qt/window/toolbar_pixels.h"
 
 namespace {
 
@@ -56,11 +59,11 @@ QColor DisabledInk(const QColor& ink, const QColor& bar) {
 }
 
 QIcon DrawnIcon(const char* svg, const QColor& ink, const QSize& size, const QColor& bar) {
-    QByteArray text(svg);
-    text.replace("@ink", ink.name().toLatin1());
-    QSvgRenderer renderer(text);
     QIcon icon;
-    if (!renderer.isValid())
+    std::size_t index = 0;
+    while (index < kToolbarImageCount && kToolbarImages[index] != svg) ++index;
+    const bool whiteInk = ink == QColor(Qt::white);
+    if (index == kToolbarImageCount || (!whiteInk && ink != QColor(Qt::black)))
         return icon;
     // The style would make the disabled image from the enabled one by the application's
     // palette, which may not be the bar's: on a dark bar white ink came out nearly white. Here
@@ -69,21 +72,28 @@ QIcon DrawnIcon(const char* svg, const QColor& ink, const QSize& size, const QCo
     const QColor faint = DisabledInk(ink, bar);
     const double barLight = Luminance(bar);
     const double inkDistance = std::max(std::abs(Luminance(ink) - barLight), 1e-6);
-    for (int ratio = 1; ratio <= 3; ++ratio) {
-        QImage image(size * ratio, QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
-        {
-            QPainter painter(&image);
-            renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size * ratio)));
-        }
+    // An image has few colours (its fills, its ink and their smoothed edges): each is faded once.
+    QHash<QRgb, QColor> faded;
+    for (int ratio = 1; ratio <= kBuiltToolbarRatios; ++ratio) {
+        const QSize drawn = kBuiltToolbarSize * ratio;
+        QImage image(reinterpret_cast<const uchar*>(BuiltToolbarImage(index, whiteInk, ratio)),
+                     drawn.width(), drawn.height(), QImage::Format_ARGB32);
+        if (size != kBuiltToolbarSize)
+            image = image.scaled(size * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         QImage disabled(image.size(), QImage::Format_ARGB32);
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
-                const QColor c = image.pixelColor(x, y);
-                const double share = std::min(1.0, std::abs(Luminance(c) - barLight) / inkDistance);
-                QColor d = Mix(bar, faint, share);
-                d.setAlphaF(c.alphaF());
-                disabled.setPixelColor(x, y, d);
+                const QRgb pixel = image.pixel(x, y);
+                auto found = faded.constFind(pixel);
+                if (found == faded.constEnd()) {
+                    const QColor c = QColor::fromRgba(pixel);
+                    const double share =
+                        std::min(1.0, std::abs(Luminance(c) - barLight) / inkDistance);
+                    QColor d = Mix(bar, faint, share);
+                    d.setAlphaF(c.alphaF());
+                    found = faded.insert(pixel, d);
+                }
+                disabled.setPixelColor(x, y, *found);
             }
         image.setDevicePixelRatio(ratio);
         disabled.setDevicePixelRatio(ratio);

@@ -24,9 +24,10 @@ constexpr double kDisabledContrast = 2.0;
 // where even ink has less.
 QColor DisabledInk(const QColor& ink, const QColor& bar);
 
-// An icon of an SVG drawing (with "@ink" for its outline colour) of size units, drawn for each
-// device pixel ratio up to 3, so it is sharp on every screen; its disabled image is drawn for
-// a bar of colour bar.
+// The icon of one of the toolbar's drawings (kToolbarImages, with "@ink" for its outline colour,
+// black or white) of size units, as the build drew it for each device pixel ratio up to 3, so it
+// is sharp on every screen; its disabled image is made for a bar of colour bar. Empty for another
+// drawing or ink.
 QIcon DrawnIcon(const char* svg, const QColor& ink, const QSize& size, const QColor& bar);
 
 // Keeps the drawn images of a toolbar's actions legible: they are drawn again, with the ink

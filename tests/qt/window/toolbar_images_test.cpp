@@ -4,11 +4,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QSvgRenderer>
 #include <QToolBar>
 #include <algorithm>
 
+#include "app/images.h"
 #include "qt/window/app_run.h"
 #include "qt/window/toolbar_icons.h"
 
@@ -29,6 +32,44 @@ TEST(ToolbarImages, ContrastRatioAsTheGuidelinesDefineIt) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_NEAR(ContrastRatio(row.a, row.b), row.ratio, 0.01);
+    }
+}
+
+// The images the build drew are those an SVG renderer draws of the drawings at run time, pixel
+// for pixel, in both inks, at every scale the icon holds; and the icon shows them.
+TEST(ToolbarImages, BuiltImagesAreTheDrawingsAsARendererDrawsThem) {
+    AppRun run;
+    ASSERT_TRUE(run.Start());
+    ASSERT_EQ(kToolbarImageCount, 7u);
+    for (std::size_t i = 0; i < kToolbarImageCount; ++i) {
+        SCOPED_TRACE(i);
+        for (const QColor& ink : {QColor(Qt::black), QColor(Qt::white)}) {
+            SCOPED_TRACE(ink.name().toStdString());
+            QByteArray text(kToolbarImages[i]);
+            text.replace("@ink", ink.name().toLatin1());
+            QSvgRenderer renderer(text);
+            ASSERT_TRUE(renderer.isValid());
+            const QIcon icon =
+                DrawnIcon(kToolbarImages[i], ink, QSize(16, 15), QColor(0xEF, 0xEF, 0xEF));
+            for (int ratio = 1; ratio <= 3; ++ratio) {
+                SCOPED_TRACE(ratio);
+                QImage drawn(QSize(16, 15) * ratio, QImage::Format_ARGB32);
+                drawn.fill(Qt::transparent);
+                {
+                    QPainter painter(&drawn);
+                    renderer.render(&painter, QRectF(0, 0, 16 * ratio, 15 * ratio));
+                }
+                const QImage shown = icon.pixmap(QSize(16, 15), ratio)
+                                         .toImage()
+                                         .convertToFormat(QImage::Format_ARGB32);
+                ASSERT_EQ(shown.size(), drawn.size());
+                int differ = 0;
+                for (int y = 0; y < drawn.height(); ++y)
+                    for (int x = 0; x < drawn.width(); ++x)
+                        differ += drawn.pixel(x, y) != shown.pixel(x, y);
+                EXPECT_EQ(differ, 0);
+            }
+        }
     }
 }
 
