@@ -72,8 +72,10 @@ QIcon DrawnIcon(const char* svg, const QColor& ink, const QSize& size, const QCo
     const QColor faint = DisabledInk(ink, bar);
     const double barLight = Luminance(bar);
     const double inkDistance = std::max(std::abs(Luminance(ink) - barLight), 1e-6);
-    // An image has few colours (its fills, its ink and their smoothed edges): each is faded once.
-    QHash<QRgb, QColor> faded;
+    // An image has few colours (its fills, its ink and their smoothed edges): each is faded once,
+    // and stored as the image would store it.
+    QHash<QRgb, QRgb> faded;
+    QImage one(1, 1, QImage::Format_ARGB32);
     for (int ratio = 1; ratio <= kBuiltToolbarRatios; ++ratio) {
         const QSize drawn = kBuiltToolbarSize * ratio;
         QImage image(reinterpret_cast<const uchar*>(BuiltToolbarImage(index, whiteInk, ratio)),
@@ -81,20 +83,23 @@ QIcon DrawnIcon(const char* svg, const QColor& ink, const QSize& size, const QCo
         if (size != kBuiltToolbarSize)
             image = image.scaled(size * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         QImage disabled(image.size(), QImage::Format_ARGB32);
-        for (int y = 0; y < image.height(); ++y)
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb* from = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            QRgb* to = reinterpret_cast<QRgb*>(disabled.scanLine(y));
             for (int x = 0; x < image.width(); ++x) {
-                const QRgb pixel = image.pixel(x, y);
-                auto found = faded.constFind(pixel);
+                auto found = faded.constFind(from[x]);
                 if (found == faded.constEnd()) {
-                    const QColor c = QColor::fromRgba(pixel);
+                    const QColor c = QColor::fromRgba(from[x]);
                     const double share =
                         std::min(1.0, std::abs(Luminance(c) - barLight) / inkDistance);
                     QColor d = Mix(bar, faint, share);
                     d.setAlphaF(c.alphaF());
-                    found = faded.insert(pixel, d);
+                    one.setPixelColor(0, 0, d);
+                    found = faded.insert(from[x], one.pixel(0, 0));
                 }
-                disabled.setPixelColor(x, y, *found);
+                to[x] = *found;
             }
+        }
         image.setDevicePixelRatio(ratio);
         disabled.setDevicePixelRatio(ratio);
         icon.addPixmap(QPixmap::fromImage(image), QIcon::Normal);
