@@ -2,17 +2,23 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QRawFont>
 #include <QString>
+#include <QSvgGenerator>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "document/qelt_print_doc.h"
@@ -20,6 +26,7 @@
 #include "os/cmdline.h"
 #include "qt/draw/export_render.h"
 #include "qt/draw/fonts.h"
+#include "qt/draw/qt_dc.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 #include "view/qelt_print_view.h"
@@ -202,6 +209,104 @@ protected:
     std::unique_ptr<CQeltPrintDoc> m_doc;
     CQeltPrintView m_view;
 };
+
+// What an SVG draws, element by element, whatever groups its attributes come from: each line
+// segment with its colour and width (and whether it keeps one unit whatever the scale), each
+// text with its place, size and characters, and each filled box, to a hundredth of a unit.
+struct SvgContent {
+    std::vector<std::tuple<double, double, double, double, QString, double, bool>> segments;
+    std::vector<std::tuple<double, double, QString, QString>> texts;
+    std::vector<std::tuple<long, long, long, long, QString>> boxes;
+    QString viewBox;
+};
+
+SvgContent ContentOf(const QByteArray& svg) {
+    SvgContent content;
+    QXmlStreamReader reader(svg);
+    std::vector<std::map<QString, QString>> inherited(1);
+    const auto hundredths = [](const QString& v) { return std::lround(v.toDouble() * 100); };
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement()) {
+            inherited.pop_back();
+            continue;
+        }
+        if (!reader.isStartElement())
+            continue;
+        std::map<QString, QString> a = inherited.back();
+        for (const QXmlStreamAttribute& attribute : reader.attributes())
+            a[attribute.name().toString()] = attribute.value().toString();
+        inherited.push_back(a);
+        const QString name = reader.name().toString();
+        if (name == "svg") {
+            content.viewBox = a["viewBox"];
+        } else if (name == "polyline") {
+            const QStringList points = a["points"].split(' ', Qt::SkipEmptyParts);
+            for (int i = 0; i + 1 < points.size(); ++i) {
+                const QStringList p0 = points[i].split(','), p1 = points[i + 1].split(',');
+                content.segments.emplace_back(p0[0].toDouble(), p0[1].toDouble(), p1[0].toDouble(),
+                                              p1[1].toDouble(), a["stroke"],
+                                              a["stroke-width"].toDouble(),
+                                              a["vector-effect"] == "non-scaling-stroke");
+            }
+        } else if (name == "text") {
+            content.texts.emplace_back(a["x"].toDouble(), a["y"].toDouble(), a["font-size"],
+                                       reader.readElementText());
+            inherited.pop_back();
+        } else if (name == "rect") {
+            content.boxes.emplace_back(hundredths(a["x"]), hundredths(a["y"]),
+                                       hundredths(a["width"]), hundredths(a["height"]), a["fill"]);
+        }
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    return content;
+}
+
+// The SVG as Qt's SVG generator makes it from the Qt device's drawing, as the program made it
+// before it wrote its own.
+QByteArray SvgThroughQt(CQeltPrintView& view, bool printingLayout) {
+    const int w = printingLayout ? kPageWidth : kCanvasWidth;
+    const int h = printingLayout ? kPageHeight : kCanvasHeight;
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(QSize(w, h));
+    generator.setViewBox(QRect(0, 0, w, h));
+    generator.setResolution(printingLayout ? kPageDpi : kCanvasDpi);
+    QPainter painter(&generator);
+    painter.fillRect(QRect(0, 0, w, h), Qt::white);
+    QtDC dc(painter, 96);
+    CPrintInfo info;
+    if (printingLayout)
+        view.OnBeginPrinting(&dc, &info);
+    view.OnDraw(&dc);
+    if (printingLayout)
+        view.OnEndPrinting(&dc, &info);
+    painter.end();
+    return out;
+}
+
+// The program's SVG holds what Qt's SVG generator made of the same drawing: the same view box,
+// the same line segments in the same colours and widths, the same texts at the same places, the
+// same white boxes under them.
+TEST_F(SvgLayoutTest, SameElementsAsQtsSvgGeneratorMade) {
+    m_view.Record().title = "Title & <more>";
+    for (const bool printingLayout : {true, false}) {
+        SCOPED_TRACE(printingLayout ? "page" : "screen");
+        QByteArray ours;
+        ASSERT_EQ(RenderPicture(m_view, ExportFormat::kSvg, printingLayout, ours, 96), 1);
+        const SvgContent a = ContentOf(SvgThroughQt(m_view, printingLayout));
+        const SvgContent b = ContentOf(ours);
+        EXPECT_EQ(a.viewBox, b.viewBox);
+        EXPECT_GT(a.segments.size(), 250u);
+        EXPECT_TRUE(a.segments == b.segments);
+        EXPECT_GT(a.texts.size(), 20u);
+        EXPECT_TRUE(a.texts == b.texts);
+        EXPECT_TRUE(a.boxes == b.boxes);
+    }
+}
 
 // The frame, the grid lines and the trace stand in an SVG viewer's drawing of the SVG where the
 // PNG has them, as wide as there; the texts, whose pixels depend on the text renderer, are not
