@@ -21,10 +21,10 @@ protected:
         if (m_painted)
             return;
         m_painted = true;
-        std::printf("first paint: %.1f ms after load\n",
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                              g_loaded)
-                        .count());
+        std::printf(
+            "first paint: %.1f ms after load\n",
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_loaded)
+                .count());
         std::fflush(stdout);
         QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     }
