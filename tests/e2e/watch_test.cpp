@@ -449,7 +449,9 @@ TEST_F(WatchRun, APictureThatCannotBeDrawnWaitsAndIsDrawnAgainOnceItCan) {
         const char* name;
         std::string magic;
     };
-    const Format formats[] = {{"svg", "<?xml"}, {"pdf", "%PDF"}};
+    // The PDF is the picture drawn by a painter the program begins itself (an SVG is written
+    // without one, a PNG's bands are begun inside Qt).
+    const Format formats[] = {{"pdf", "%PDF"}};
     int variant = 0;
     for (const Format& f : formats) {
         SCOPED_TRACE(f.name);
@@ -481,7 +483,7 @@ TEST_F(WatchRun, APictureThatCannotBeDrawnWaitsAndIsDrawnAgainOnceItCan) {
     }
 
     // Stopped while one waits to be drawn: it is never written, and the status says so.
-    ASSERT_TRUE(Start({"--watch", "--export", Pictures(), "--format", "svg"}, env));
+    ASSERT_TRUE(Start({"--watch", "--export", Pictures(), "--format", "pdf"}, env));
     ASSERT_TRUE(Watching()) << Err();
     ASSERT_EQ(WriteBytes(fault, ""), 1);
     WriteInPlace(Measurement(++variant));

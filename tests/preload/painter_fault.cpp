@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Preloaded into a copy of the program by a test: while the file that QELT_PAINTER_FAULT names
 // exists, every QPainter::begin that the program calls fails, as a drawing whose painter cannot
-// start on its device. The PDF and SVG pictures begin their painter in the program's own code;
-// a PNG's bands are begun inside Qt, out of its reach. It stands in for that one symbol, without
+// start on its device. The PDF begins its painter in the program's own code; a PNG's bands are
+// begun inside Qt, out of its reach, and an SVG is written without a painter. It stands in for that one symbol, without
 // Qt's headers or libraries, and otherwise hands the call on to Qt's own; it needs only the C
 // library, so the shell that starts the copy can load it too.
 #include <dlfcn.h>
