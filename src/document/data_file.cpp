@@ -5,7 +5,9 @@
 #include <cstring>
 #include <functional>
 #include <utility>
+#include <vector>
 
+#include "document/file_encoding.h"
 #include "document/qelt_print_doc.h"
 #include "document/text_file.h"
 #include "os/clock.h"
@@ -90,13 +92,28 @@ int CQeltPrintDoc::ImportDataFile(const std::string& path) {
         return 0;
     }
     m_pointCount = 0;
+    // The lines are read as bytes first: the file's encoding is decided on all of them at once.
+    std::vector<std::string> bytes(kPointCount);
+    const int dataLines =
+        ReadDataLines(file, [&bytes](int i, const std::string& line) { bytes[i] = line; });
+    // The date line and the comments: the first missing or empty one ends the reading, and it
+    // and every later one come back empty (the date as the moment of the import).
+    std::string tail[4];
+    int tailLines = 0;
+    if (dataLines == kPointCount)
+        while (tailLines < 4 && file.ReadLine(tail[tailLines]) > 0) ++tailLines;
+    file.Close();
+    bytes.resize(static_cast<std::size_t>(dataLines));
+    for (int i = 0; i < tailLines; ++i) bytes.push_back(tail[i]);
+    const FileEncoding encoding = EncodingOfLines(bytes.data(), static_cast<int>(bytes.size()));
+
     // What the lines before a missing one stored stays.
-    if (ReadDataLines(file, [this](int i, const std::string& line) {
-            m_lines[i] = line;
-            ParseDataLine(line.c_str());
-        }) < kPointCount) {
+    for (int i = 0; i < dataLines; ++i) {
+        m_lines[i] = TextOfLine(bytes[static_cast<std::size_t>(i)], encoding);
+        ParseDataLine(bytes[static_cast<std::size_t>(i)].c_str());
+    }
+    if (dataLines < kPointCount) {
         m_dataValid = 0;
-        file.Close();
         return 0;
     }
     m_current.fileName = path;
@@ -105,24 +122,21 @@ int CQeltPrintDoc::ImportDataFile(const std::string& path) {
     m_dataValid = 1;
     m_traceIndex = 0;
 
-    // The date line and the comments: the first missing or empty one ends the reading, and it
-    // and every later one come back empty (the date as the moment of the import).
-    if (file.ReadLine(m_dateText) <= 0) {
+    std::string* const texts[4] = {&m_dateText, &m_current.comment1, &m_current.comment2,
+                                   &m_current.comment3};
+    for (int i = 0; i < 4; ++i) *texts[i] = i < tailLines ? TextOfLine(tail[i], encoding) : "";
+    if (tailLines == 0)
         m_dateText = NowAsDateText();
-        m_current.comment1.clear();
-        m_current.comment2.clear();
-        m_current.comment3.clear();
-    } else if (file.ReadLine(m_current.comment1) <= 0) {
-        m_current.comment1.clear();
-        m_current.comment2.clear();
-        m_current.comment3.clear();
-    } else if (file.ReadLine(m_current.comment2) <= 0) {
-        m_current.comment2.clear();
-        m_current.comment3.clear();
-    } else if (file.ReadLine(m_current.comment3) <= 0) {
-        m_current.comment3.clear();
+    m_fileEncoding = encoding;
+    m_lineBytes.clear();
+    if (encoding == FileEncoding::kCp932) {
+        bytes.resize(kPointCount);
+        m_lineBytes.swap(bytes);
     }
-    file.Close();
+    for (int i = 0; i < 4; ++i) {
+        m_tailBytes[i] = i < tailLines ? tail[i] : "";
+        m_tailText[i] = i < tailLines ? *texts[i] : "";
+    }
     SetSavedComments();
     KeepForLastWords();
     return 1;
@@ -153,21 +167,43 @@ int CQeltPrintDoc::SaveDataFile(const std::string& path) {
     m_current.hasFileName = 1;
     KeepForLastWords();
 
+    // A file read in code page 932 goes back in it, for the Windows program that reads it too;
+    // a comment that code page cannot hold makes the whole file UTF-8 rather than lose it.
+    const std::string* const texts[4] = {&m_dateText, &m_current.comment1, &m_current.comment2,
+                                         &m_current.comment3};
+    FileEncoding encoding = m_fileEncoding;
+    std::string tail[4];
+    for (int i = 0; i < 4; ++i)
+        if (!BytesOfText(*texts[i], encoding, m_tailText[i], m_tailBytes[i], tail[i])) {
+            encoding = FileEncoding::kUtf8;
+            for (int k = 0; k < 4; ++k) tail[k] = *texts[k];
+            break;
+        }
+    const std::string* const lines =
+        encoding == FileEncoding::kCp932 ? m_lineBytes.data() : m_lines;
+
     CTextFile file;
     int ok = file.Open(path, CTextFile::modeWrite);
     if (ok) {
-        const std::string* const tail[] = {&m_dateText, &m_current.comment1, &m_current.comment2,
-                                           &m_current.comment3};
-        for (int i = 0; ok && i < kPointCount; ++i) ok = file.WriteLine(m_lines[i]) >= 0;
-        for (const std::string* text : tail) ok = ok && file.WriteLine(*text) >= 0;
+        for (int i = 0; ok && i < kPointCount; ++i) ok = file.WriteLine(lines[i]) >= 0;
+        for (const std::string& line : tail) ok = ok && file.WriteLine(line) >= 0;
         // Only a complete file replaces the old one; a failure at the end is a failed save.
         if (!file.Close())
             ok = 0;
     }
     // The reason goes with the failure, so that the user can be told why.
     m_saveError = ok ? 0 : (file.GetError() ? file.GetError() : EIO);
-    if (ok)
+    m_savedInUtf8Instead = ok && encoding != m_fileEncoding;
+    if (ok) {
+        m_fileEncoding = encoding;
+        if (encoding == FileEncoding::kUtf8)
+            m_lineBytes.clear();
+        for (int i = 0; i < 4; ++i) {
+            m_tailBytes[i] = tail[i];
+            m_tailText[i] = *texts[i];
+        }
         SetSavedComments();
+    }
     return ok;
 }
 
@@ -220,6 +256,13 @@ int CQeltPrintDoc::OnNewDocument() {
     m_current.comment1.clear();
     m_current.comment2.clear();
     m_current.comment3.clear();
+    // New data are written as the program's own files are, whatever the unit's file held.
+    m_fileEncoding = FileEncoding::kUtf8;
+    m_lineBytes.clear();
+    for (int i = 0; i < 4; ++i) {
+        m_tailBytes[i].clear();
+        m_tailText[i].clear();
+    }
     SetSavedComments();
     KeepForLastWords();
     return 1;

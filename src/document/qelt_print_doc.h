@@ -6,8 +6,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "document/display_record.h"
+#include "document/file_encoding.h"
 #include "document/reference.h"
 #include "framework/document.h"
 
@@ -60,6 +62,11 @@ public:
     int SaveDataFile(const std::string& path);
     // Why the last save failed, as an errno value; 0 after a save that succeeded.
     int GetSaveError() const { return m_saveError; }
+    // How the data file last read or saved holds its text; new data are UTF-8. A save writes
+    // the file back so, in code page 932 too, unless a comment holds a character that code page
+    // cannot: then the whole file is UTF-8, and this says so until the next save.
+    FileEncoding GetFileEncoding() const { return m_fileEncoding; }
+    int SavedInUtf8Instead() const { return m_savedInUtf8Instead; }
     // Stores the point of one line at m_pointCount; returns the new count.
     int ParseDataLine(const char* text);
     // Whether the file at path would import, without touching the document: 1, or 0 with the
@@ -148,6 +155,17 @@ private:
     double m_levels[kTableSize];
     double m_freqs[kTableSize];
     int m_saveError = 0;
+    FileEncoding m_fileEncoding = FileEncoding::kUtf8;
+    int m_savedInUtf8Instead = 0;
+    // Code page 932: the data lines as the file holds them, and the date line and the comments
+    // as the file holds them and as they read, so that what is unchanged goes back as it came.
+    std::vector<std::string> m_lineBytes;
+    std::string m_tailBytes[4];
+    std::string m_tailText[4];
+    // The settings file's, as loaded: the data path, the title and the working folder likewise.
+    FileEncoding m_settingsEncoding = FileEncoding::kUtf8;
+    std::string m_settingsBytes[3];
+    std::string m_settingsText[3];
     std::string m_savedComments[3];  // as the last import, open or successful save left them
     std::string m_typedComments[3];  // as the view holds them
     std::mutex m_lastWordsLock;

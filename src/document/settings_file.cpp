@@ -3,6 +3,7 @@
 // (docs/architecture.md).
 #include <cerrno>
 
+#include "document/file_encoding.h"
 #include "document/qelt_print_doc.h"
 #include "document/text_file.h"
 #include "os/cmdline.h"
@@ -30,6 +31,15 @@ std::string SettingsPathOf(const std::string& programPath) {
     if (n >= 4 && (name.compare(n - 4, 4, ".exe") == 0 || name.compare(n - 4, 4, ".EXE") == 0))
         name.erase(n - 4);
     return folder + name + ".ini";
+}
+
+// A path of the Windows program: a drive letter or backslashes, and no slash.
+bool IsWindowsPath(const std::string& path) {
+    if (path.find('/') != std::string::npos)
+        return false;
+    const bool drive = path.size() >= 2 && path[1] == ':' &&
+                       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+    return drive || path.find('\\') != std::string::npos;
 }
 
 }  // namespace
@@ -91,12 +101,27 @@ void CQeltPrintDoc::LoadSettings() {
         ok = ok && file.ReadInt(m_current.widths[i]) >= 1;
     }
     // A text may be empty (a cleared print title must not cost the other settings); only a
-    // missing line is damage.
+    // missing line is damage. The three are read as bytes and the file's encoding decided on
+    // them together.
     std::string* const texts[] = {&m_current.dataPath, &m_current.title, &m_current.workDir};
-    for (std::string* text : texts) ok = ok && file.ReadLine(*text) >= 0;
-    if (!ok)
-        ApplyDefaultSettings();
+    for (int i = 0; i < 3; ++i) ok = ok && file.ReadLine(m_settingsBytes[i]) >= 0;
     file.Close();
+    m_settingsEncoding = FileEncoding::kUtf8;
+    if (!ok) {
+        ApplyDefaultSettings();
+        return;
+    }
+    m_settingsEncoding = EncodingOfLines(m_settingsBytes, 3);
+    for (int i = 0; i < 3; ++i) {
+        m_settingsText[i] = TextOfLine(m_settingsBytes[i], m_settingsEncoding);
+        *texts[i] = m_settingsText[i];
+    }
+    // The Windows program's file names its unit's file and its folder as Windows paths, which
+    // name nothing here: the user's own defaults stand in for them.
+    if (IsWindowsPath(m_current.dataPath))
+        m_current.dataPath = m_defaultDir + kDataFileName;
+    if (IsWindowsPath(m_current.workDir))
+        m_current.workDir = m_defaultDir;
 }
 
 void CQeltPrintDoc::SaveSettings() {
@@ -126,9 +151,17 @@ void CQeltPrintDoc::WriteSettings(const DisplayRecord& record) {
     // A text goes in only up to a byte that would end or stop its line when read: whatever
     // reached the record, the file keeps its 14 lines and the next start reads every other
     // setting, while a text read from the file goes back as it was.
+    // A file loaded in code page 932 goes back in it, unless a text has no form there.
     const std::string* const texts[] = {&record.dataPath, &record.title, &record.workDir};
-    for (const std::string* text : texts)
-        ok = ok && file.WriteLine(text->substr(0, CTextFile::OneLineLength(*text))) >= 0;
+    std::string lines[3];
+    for (int i = 0; i < 3; ++i)
+        if (!BytesOfText(*texts[i], m_settingsEncoding, m_settingsText[i], m_settingsBytes[i],
+                         lines[i])) {
+            for (int k = 0; k < 3; ++k) lines[k] = *texts[k];
+            break;
+        }
+    for (const std::string& line : lines)
+        ok = ok && file.WriteLine(line.substr(0, CTextFile::OneLineLength(line))) >= 0;
     const int closed = file.Close();
     if (!closed || !ok)
         m_settingsSaveError = file.GetError() ? file.GetError() : EIO;

@@ -3,11 +3,9 @@
 // locale (docs/architecture.md).
 #include "text/edit_text.h"
 
-namespace {
+#include "text/text.h"
 
-// The length in bytes of the well-formed UTF-8 sequence at text[i], and its code point; 1 and
-// no code point when the bytes there are not one.
-int SequenceAt(const std::string& text, std::size_t i, char32_t& code) {
+int Utf8SequenceAt(const std::string& text, std::size_t i, char32_t& code) {
     const unsigned char lead = static_cast<unsigned char>(text[i]);
     int length;
     char32_t min;
@@ -43,9 +41,11 @@ int SequenceAt(const std::string& text, std::size_t i, char32_t& code) {
     return length;
 }
 
+namespace {
+
 int WidthAt(const std::string& text, std::size_t i, int& length) {
     char32_t code;
-    length = SequenceAt(text, i, code);
+    length = Utf8SequenceAt(text, i, code);
     if (length == 1)
         return 1;
     return code >= 0xFF61 && code <= 0xFF9F ? 1 : 2;
@@ -91,7 +91,7 @@ std::string NumberText(const std::string& text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         char32_t code;
-        const int length = SequenceAt(text, i, code);
+        const int length = Utf8SequenceAt(text, i, code);
         if (length == 3 && code >= 0xFF10 && code <= 0xFF19)
             out += static_cast<char>('0' + (code - 0xFF10));
         else if (length == 3 && code == 0x3000)
@@ -101,4 +101,28 @@ std::string NumberText(const std::string& text) {
         i += static_cast<std::size_t>(length);
     }
     return out;
+}
+
+std::string ShownText(const std::string& bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        char32_t code;
+        const int length = Utf8SequenceAt(bytes, i, code);
+        if (length == 1 && static_cast<unsigned char>(bytes[i]) >= 0x80)
+            out += "\xEF\xBF\xBD";
+        else
+            out.append(bytes, i, static_cast<std::size_t>(length));
+        i += static_cast<std::size_t>(length);
+    }
+    return out;
+}
+
+std::string TakeBackBytes(const std::string& chosen, const std::string& original) {
+    const std::string folder = FolderOfPath(original);
+    const std::string name = original.substr(folder.size());
+    const std::string chosenFolder = FolderOfPath(chosen);
+    const std::string chosenName = chosen.substr(chosenFolder.size());
+    return (chosenFolder == ShownText(folder) ? folder : chosenFolder) +
+           (chosenName == ShownText(name) ? name : chosenName);
 }

@@ -98,6 +98,8 @@ private:
     void TakeDocumentData();
     // Tells the user that the save to path failed, and why (an errno value).
     void ReportFailedSave(const std::string& path, int error);
+    // Tells the user that the save to path wrote UTF-8 where the file came in code page 932.
+    void ReportSavedInUtf8(const std::string& path);
     // 1, after a box that says so, when a save to path would write over a file that the
     // program itself reads: the QELT output file, the settings file, the program or its window
     // module.

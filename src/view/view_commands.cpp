@@ -29,6 +29,9 @@ const char kSameAsSettingsText[] = "設定ファイルと同じファイルが�
 const char kSameAsProgramText[] = "プログラムのファイルと同じファイルが指定されています";
 const char kSaveFailedText[] = "保存できませんでした: ";
 const char kSaveFailedCaption[] = "警告！！（ファイル保存）";
+const char kSavedInUtf8Text[] =
+    "注釈にシフト JIS で表せない文字があるため、UTF-8 で保存しました"
+    "（Windows 版のプログラムでは文字化けします）: ";
 
 CQeltPrintView& View(CCmdTarget& t) {
     return static_cast<CQeltPrintView&>(t);
@@ -135,6 +138,8 @@ void CQeltPrintView::OnSaveDataFile() {
     Invalidate(1);
     if (!saved)
         ReportFailedSave(m_record.fileName, GetDocument()->GetSaveError());
+    else if (GetDocument()->SavedInUtf8Instead())
+        ReportSavedInUtf8(m_record.fileName);
 }
 
 void CQeltPrintView::OnSaveDataFileAs() {
@@ -152,6 +157,8 @@ void CQeltPrintView::OnSaveDataFileAs() {
     Invalidate(1);
     if (!saved)
         ReportFailedSave(path, GetDocument()->GetSaveError());
+    else if (GetDocument()->SavedInUtf8Instead())
+        ReportSavedInUtf8(path);
 }
 
 // Files are compared as the files a write would reach, whatever the spelling of their paths
@@ -187,6 +194,13 @@ void CQeltPrintView::ReportFailedSave(const std::string& path, int error) {
     if (UiHost* host = GetUiHost())
         host->MessageBox(kSaveFailedText + path + " (" + FileErrorText(error) + ")",
                          kSaveFailedCaption, MB_OK | MB_ICONWARNING);
+}
+
+// One who takes a file of the Windows program back to it would find its comments unreadable
+// there.
+void CQeltPrintView::ReportSavedInUtf8(const std::string& path) {
+    if (UiHost* host = GetUiHost())
+        host->MessageBox(kSavedInUtf8Text + path, kSaveFailedCaption, MB_OK | MB_ICONWARNING);
 }
 
 void CQeltPrintView::OnUpdateNeedsData(CCmdUI* pCmdUI) {
