@@ -43,6 +43,7 @@
 #include "qt/window/session_end.h"
 #include "qt/window/template_edit.h"
 #include "qt/window/window_flags.h"
+#include "text/edit_text.h"
 #include "text/printable_name.h"
 #include "text/text.h"
 #include "view/export_picture.h"
@@ -365,10 +366,12 @@ QDialog* QtUiHost::OpenDialog(const CDialog& dialog) const {
 int QtUiHost::ChooseFile(int open, const std::string& filter, const std::string& defaultExt,
                          const std::string& initialFolder, const std::string& initialName,
                          unsigned flags, std::string& path) {
-    QFileDialog chooser(Owner(), QString(), Utf8(initialFolder), QString());
+    // A folder or name that is no UTF-8 is shown with replacement marks, and taken back as its
+    // own bytes when it is chosen as shown.
+    QFileDialog chooser(Owner(), QString(), Utf8(ShownText(initialFolder)), QString());
     ConfigureChooser(chooser, open, filter, defaultExt, flags);
     if (!initialName.empty())
-        chooser.selectFile(Utf8(initialName));
+        chooser.selectFile(Utf8(ShownText(initialName)));
     for (;;) {
         if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
             return 0;
@@ -383,7 +386,10 @@ int QtUiHost::ChooseFile(int open, const std::string& filter, const std::string&
             if (ask.exec() != QMessageBox::Yes)
                 continue;
         }
-        path = chosen.toUtf8().toStdString();
+        std::string folder = initialFolder;
+        if (!folder.empty() && folder.back() != '/')
+            folder += '/';
+        path = TakeBackBytes(TakeBackBytes(chosen.toUtf8().toStdString(), folder), initialName);
         return 1;
     }
 }
