@@ -6,6 +6,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QStringList>
 
 #include "draw/recording_dc.h"
 #include "draw/svg_writer.h"
@@ -14,7 +15,15 @@
 #include "qt/draw/qt_dc.h"
 #include "view/qelt_print_view.h"
 
+#ifndef QELT_VERSION
+#define QELT_VERSION "1.0.0"
+#endif
+
 namespace {
+
+QString Utf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // One drawing of the view on a painter, inside the print sequence when it is a page.
 void Draw(CQeltPrintView& view, QPainter& painter, bool printingLayout, double screenDpi) {
@@ -97,9 +106,10 @@ int RenderPicture(CQeltPrintView& view, ExportFormat format, bool printingLayout
     }
 }
 
-PdfPages::PdfPages(QIODevice& out, double screenDpi) : m_out(out), m_screenDpi(screenDpi) {
-    m_writer = std::make_unique<QPdfWriter>(&m_out);
-    m_writer->setCreator(QStringLiteral("QeltPrint"));
+PdfPages::PdfPages(QIODevice& out, double screenDpi)
+    : m_out(out), m_screenDpi(screenDpi), m_device(out) {
+    m_writer = std::make_unique<QPdfWriter>(&m_device);
+    m_writer->setCreator(QStringLiteral("QeltPrint " QELT_VERSION));
     m_writer->setResolution(kPageDpi);
     m_writer->setPageLayout(
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
@@ -114,6 +124,16 @@ int PdfPages::Add(CQeltPrintView& view) {
     if (m_failed)
         return 0;
     if (m_pages == 0) {
+        // Qt's writer puts what the file says about itself first.
+        const DisplayRecord& record = view.Record();
+        m_writer->setTitle(Utf8(record.title));
+        QStringList comments;
+        for (const std::string* c : {&record.comment1, &record.comment2, &record.comment3})
+            if (!c->empty())
+                comments << Utf8(*c);
+        std::string date;
+        view.GetDocument()->GetDateText(date);
+        m_device.SetInfo(PdfInfo{comments.join(QStringLiteral(" / ")), PdfDateOf(date)});
         if (!m_painter.begin(m_writer.get())) {
             m_failed = true;
             return 0;
@@ -128,8 +148,12 @@ int PdfPages::Add(CQeltPrintView& view) {
 }
 
 int PdfPages::Finish() {
+    // The writer ends its file with the table of where its objects stand.
+    m_device.Hold();
     if (m_painter.isActive())
         m_painter.end();
     m_writer.reset();
+    if (!m_device.Finish())
+        m_failed = true;
     return !m_failed && m_pages > 0 && m_out.pos() > 0 ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "os/export_formats.h"
+#include "qt/draw/pdf_info.h"
 
 class CQeltPrintView;
 class QIODevice;
@@ -30,7 +31,9 @@ int RenderPicture(CQeltPrintView& view, ExportFormat format, bool printingLayout
                   double screenDpi = 0.0);
 
 // A PDF of printed pages, one for each view added, in the order they come, written to out as
-// they are drawn (out open for writing; it gets the whole file by the time Finish returns).
+// they are drawn (out open for writing; it gets the whole file by the time Finish returns). The
+// file's title, subject and creation date are those of the first page's measurement: its print
+// title, its comments and its date; the creator is the program with its version.
 class PdfPages {
 public:
     explicit PdfPages(QIODevice& out, double screenDpi = 0.0);
@@ -47,6 +50,7 @@ public:
 private:
     QIODevice& m_out;
     double m_screenDpi;
+    PdfInfoDevice m_device;  // between the writer and m_out
     std::unique_ptr<QPdfWriter> m_writer;
     QPainter m_painter;
     int m_pages = 0;
