@@ -2,6 +2,8 @@
 #include "qt/draw/pdf_info.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -34,8 +36,26 @@ QByteArray PdfDateOf(const std::string& dateText) {
         year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 ||
         hour > 23 || minute < 0 || minute > 59)
         return QByteArray();
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "D:%04d%02d%02d%02d%02d00", year, month, day, hour, minute);
+    // The date is the local time of the machine that dated it; its offset from UTC then, so
+    // that a viewer elsewhere shows the same moment.
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_isdst = -1;
+    std::tm normal = local;
+    const bool known = std::mktime(&normal) != static_cast<std::time_t>(-1);
+    // Zones lie within a day of UTC.
+    const int offset = known ? static_cast<int>(normal.tm_gmtoff / 60 % (24 * 60)) : 0;
+    char zone[16] = "Z";
+    if (offset != 0)
+        std::snprintf(zone, sizeof zone, "%c%02d'%02d'", offset < 0 ? '-' : '+',
+                      std::abs(offset) / 60, std::abs(offset) % 60);
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "D:%04d%02d%02d%02d%02d00%s", year, month, day, hour, minute,
+                  zone);
     return QByteArray(buf);
 }
 

@@ -11,11 +11,12 @@
 // moment of the export, so the same input gives the same bytes.
 struct PdfInfo {
     QString subject;
-    // "D:YYYYMMDDHHmmSS", or empty for no date.
+    // "D:YYYYMMDDHHmmSS" with the offset from UTC, or empty for no date.
     QByteArray date;
 };
 
-// The PDF date of a date text in the program's form ("2003-7-5  9:05"); empty for any other.
+// The PDF date of a date text in the program's form ("2003-7-5  9:05"), a local time of the
+// time zone of the run; empty for any other.
 QByteArray PdfDateOf(const std::string& dateText);
 
 // A device between Qt's PDF writer and out that puts info into the PDF going through it.

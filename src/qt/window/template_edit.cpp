@@ -29,19 +29,22 @@ void Split(const std::string& bytes, std::vector<std::string>& pieces, QString& 
 }
 
 // The lengths of the parts that old and text share at their start and at their end, never
-// splitting a surrogate pair and never overlapping.
-void SharedEnds(const QString& old, const QString& text, int& prefix, int& suffix) {
+// splitting a surrogate pair and never overlapping. The changed part ends at the cursor, so
+// that a change among equal characters (two replacement marks, say) is found where it was made.
+void SharedEnds(const QString& old, const QString& text, int cursor, int& prefix, int& suffix) {
     const int shorter = static_cast<int>(std::min(old.size(), text.size()));
-    prefix = 0;
-    while (prefix < shorter && old[prefix] == text[prefix]) ++prefix;
-    if (prefix > 0 && text[prefix - 1].isHighSurrogate())
-        --prefix;
+    const int afterCursor =
+        static_cast<int>(text.size()) - std::clamp(cursor, 0, static_cast<int>(text.size()));
     suffix = 0;
-    while (suffix < shorter - prefix &&
+    while (suffix < std::min(shorter, afterCursor) &&
            old[old.size() - 1 - suffix] == text[text.size() - 1 - suffix])
         ++suffix;
     if (suffix > 0 && text[text.size() - suffix].isLowSurrogate())
         --suffix;
+    prefix = 0;
+    while (prefix < shorter - suffix && old[prefix] == text[prefix]) ++prefix;
+    if (prefix > 0 && text[prefix - 1].isHighSurrogate())
+        --prefix;
 }
 
 }  // namespace
@@ -69,7 +72,7 @@ void TemplateEdit::TakeChange(const QString& text) {
     if (m_setting)
         return;
     int prefix, suffix;
-    SharedEnds(m_accepted, text, prefix, suffix);
+    SharedEnds(m_accepted, text, cursorPosition(), prefix, suffix);
     std::vector<std::string> pieces(m_pieces.begin(), m_pieces.begin() + prefix);
     for (int i = prefix; i < text.size() - suffix; ++i) {
         if (text[i].isLowSurrogate() && i > prefix && text[i - 1].isHighSurrogate()) {
@@ -108,21 +111,10 @@ std::string TemplateEdit::BytesOf(int from, int to) const {
 
 QString TemplateEdit::Fit(const QString& proposed, int& pos) const {
     const QString& old = m_accepted;
-    const int shorter = static_cast<int>(std::min(old.size(), proposed.size()));
     // The entered part ends at the cursor: what follows it was there before. Taken from the
     // cursor, the part is found even where the old text goes on as it begins.
-    const int afterCursor =
-        static_cast<int>(proposed.size()) - std::clamp(pos, 0, static_cast<int>(proposed.size()));
-    int suffix = 0;
-    while (suffix < std::min(shorter, afterCursor) &&
-           old[old.size() - 1 - suffix] == proposed[proposed.size() - 1 - suffix])
-        ++suffix;
-    if (suffix > 0 && proposed[proposed.size() - suffix].isLowSurrogate())
-        --suffix;
-    int prefix = 0;
-    while (prefix < shorter - suffix && old[prefix] == proposed[prefix]) ++prefix;
-    if (prefix > 0 && proposed[prefix - 1].isHighSurrogate())
-        --prefix;
+    int prefix, suffix;
+    SharedEnds(old, proposed, pos, prefix, suffix);
     const QString head = proposed.left(prefix);
     const QString tail = proposed.right(suffix);
     const std::string inserted =
