@@ -16,6 +16,7 @@
 #include "os/clock.h"
 #include "os/cmdline.h"
 #include "os/file.h"
+#include "support/code_page_fixtures.h"
 #include "support/fake_ui_host.h"
 #include "support/temp_folder.h"
 #include "view/qelt_print_view.h"
@@ -537,6 +538,52 @@ TEST_F(CommandTest, FailedSaveSaysWhyKeepsTheOldFileAndStillTakesTheNewName) {
                   row.failsAgain ? before : SavedFile(QeltLines(5), kNow, "", "", ""));
         m_app.reset();
         ClearFileFaults();
+        m_host.messages.clear();
+        m_host.choosers.clear();
+    }
+}
+
+// A file of the Windows program is saved back in its code page and nothing is said; one whose
+// comment that code page cannot hold is saved whole in UTF-8, and the save's box says so.
+TEST_F(CommandTest, SaveOfAWindowsFileInUtf8InsteadIsSaidInTheSavesBox) {
+    const std::string sjis = HexBytes("83 65 83 58 83 67");  // テスト
+    struct Row {
+        const char* name;
+        const char* comment3;
+        std::string saved;
+        std::vector<std::string> messages;
+    };
+    const std::string file = m_dir.File("windows.csv");
+    const Row rows[] = {
+        {"the code page holds it",
+         "確認",
+         SavedFile(QeltLines(30), kNow, sjis, "", HexBytes("8a 6d 94 46")),
+         {}},
+        {"the code page cannot hold it",
+         "確認 ✓",
+         SavedFile(QeltLines(30), kNow, "テスト", "", "確認 ✓"),
+         {"注釈にシフト JIS で表せない文字があるため、UTF-8 で保存しました（Windows "
+          "版のプログラムでは文字化けします）: " +
+          file}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StartWithData();
+        ASSERT_EQ(WriteBytes(file, SavedFile(QeltLines(30), kNow, sjis, "", "")), 1);
+        Choose(file);
+        Command(ID_OPEN_DATA_FILE);
+        ASSERT_EQ(View().Record().comment1, "テスト");
+        View().Record().comment3 = row.comment3;
+        Command(ID_SAVE_DATA_FILE);
+        EXPECT_EQ(ReadBytes(file), row.saved);
+        std::vector<std::string> texts;
+        for (const auto& m : m_host.messages) {
+            texts.push_back(m.text);
+            EXPECT_EQ(m.caption, "警告！！（ファイル保存）");
+            EXPECT_EQ(m.type, 0x30u);
+        }
+        EXPECT_EQ(texts, row.messages);
+        m_app.reset();
         m_host.messages.clear();
         m_host.choosers.clear();
     }

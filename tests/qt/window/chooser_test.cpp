@@ -291,6 +291,38 @@ TEST_F(ChooserTest, SaveAsOffersTheCurrentFileName) {
     }
 }
 
+// A file whose name is no UTF-8 shows a replacement mark for each stray byte; kept as offered,
+// the name is the file's own, and Save As writes that file rather than a new one.
+TEST_F(ChooserTest, SaveAsOffersAndWritesTheOwnNameOfAFileNamedInNoUtf8) {
+    const std::string bad = folder.File("bad\377.csv");
+    ASSERT_TRUE(WriteBytes(bad, QeltFile(5.0)));
+    run.host.realChooser = false;
+    run.host.chosen = bad;
+    run.Command(ID_OPEN_DATA_FILE);
+    ASSERT_EQ(run.Doc()->IsDataValid(), 1);
+    QString offered = QStringLiteral("(no chooser)");
+    WhenShown([&] {
+        QFileDialog* chooser = OpenChooser();
+        if (!chooser)
+            return;
+        offered = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        WhenShown([&] {
+            if (QMessageBox* box = OpenBox())
+                box->button(QMessageBox::Yes)->click();
+        });
+        static_cast<QDialog*>(chooser)->accept();
+    });
+    run.host.realChooser = true;
+    run.Command(ID_SAVE_DATA_FILE_AS);
+    run.host.realChooser = false;
+    AppRun::Pump();
+    EXPECT_EQ(offered, QString::fromUtf8("bad\uFFFD.csv"));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a.csv", "bad\377.csv"}));
+    EXPECT_EQ(run.Doc()->Current().fileName, bad);
+    // Saved: the measurement now has its date line.
+    EXPECT_GT(ReadBytes(bad).size(), QeltFile(5.0).size());
+}
+
 TEST_F(ChooserTest, OpenThroughTheViewEnablesTheSaveButtonsOnTheToolbar) {
     const auto buttonEnabled = [this](unsigned id) {
         for (QAction* a : run.Window()->ToolBar()->actions())

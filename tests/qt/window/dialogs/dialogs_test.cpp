@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -454,6 +455,76 @@ TEST_F(QtDialogs, PasteKeepsTheFirstLineAndWhatFits) {
         EXPECT_EQ(cursor, c.cursorAfter);
         EXPECT_EQ(result, IDOK);
         EXPECT_EQ(QString::fromStdString(dlg.m_comment2), c.expected);
+    }
+}
+
+// Bytes that are no UTF-8 in a loaded comment, shown as a replacement mark each, stay the bytes
+// they were wherever the user types, deletes or pastes elsewhere in the text.
+TEST_F(QtDialogs, TypingLeavesTheBytesAroundItAsTheyWere) {
+    const std::string stray =
+        "ok\xFF\xFE"
+        "end";
+    const auto at = [](int cursor, std::function<void(QLineEdit*)> keys) {
+        return [cursor, keys](QLineEdit* e) {
+            e->setCursorPosition(cursor);
+            keys(e);
+        };
+    };
+    const auto type = [](const char* text) {
+        return [text](QLineEdit* e) { Type(e, QString::fromUtf8(text)); };
+    };
+    struct Case {
+        const char* name;
+        std::string preset;
+        std::function<void(QLineEdit*)> keys;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"typed at the end", stray, at(7, type("!")), stray + "!"},
+        {"typed at the start", stray, at(0, type("x")), "x" + stray},
+        {"typed between them", stray, at(3, type("測")),
+         "ok\xFF測\xFE"
+         "end"},
+        {"one of them deleted", stray, at(3, [](QLineEdit* e) { Key(e, Qt::Key_Backspace); }),
+         "ok\xFE"
+         "end"},
+        {"two edits far apart", stray,
+         [](QLineEdit* e) {
+             e->end(false);
+             Type(e, QStringLiteral("!"));
+             e->home(false);
+             Type(e, QStringLiteral("<"));
+         },
+         "<" + stray + "!"},
+        {"pasted in front", stray,
+         [](QLineEdit* e) {
+             QApplication::clipboard()->setText(QString::fromUtf8("①"));
+             e->home(false);
+             Key(e, Qt::Key_V, Qt::ControlModifier);
+         },
+         "①" + stray},
+        {"a character cut short", "a\x83", at(2, type("b")),
+         "a\x83"
+         "b"},
+        {"beside a character of two UTF-16 units", "\xF0\x9F\x98\x80\xFF", at(3, type("x")),
+         "\xF0\x9F\x98\x80\xFFx"},
+        // A stray byte takes the width of 1, as it always did: the room left is 1.
+        {"width of a stray byte", std::string(78, 'a') + "\xFF", at(79, type("bc")),
+         std::string(78, 'a') + "\xFF"
+                                "b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAnnotationDlg dlg;
+        dlg.m_comment2 = c.preset;
+        const int result = RunWith(dlg, [&](QDialog& box) {
+            QLineEdit* e = EditOf(box, IDC_COMMENT2);
+            e->setFocus();
+            c.keys(e);
+            Key(e, Qt::Key_Return);
+        });
+        EXPECT_EQ(result, IDOK);
+        EXPECT_EQ(dlg.m_comment2, c.expected);
     }
 }
 
