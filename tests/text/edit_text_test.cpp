@@ -111,4 +111,34 @@ TEST(EditText, NumberTextReadsFullWidthDigitsAndBlanksAsAscii) {
     }
 }
 
+TEST(EditText, AChosenPathKeepsTheBytesOfWhatWasShownUnchanged) {
+    EXPECT_EQ(ShownText("ok\xFF\xFE"
+                        "end \xE3\x83 テスト"),
+              "ok\xEF\xBF\xBD\xEF\xBF\xBD"
+              "end \xEF\xBF\xBD\xEF\xBF\xBD テスト");
+    struct Case {
+        const char* name;
+        std::string chosen;
+        std::string original;
+        std::string path;
+    };
+    const std::string mark = "\xEF\xBF\xBD";
+    const Case cases[] = {
+        {"kept whole", "/d/bad" + mark + ".csv", "/d/bad\377.csv", "/d/bad\377.csv"},
+        {"the name kept in another folder", "/e/bad" + mark + ".csv", "/d/bad\377.csv",
+         "/e/bad\377.csv"},
+        {"the folder kept with another name", "/d\377/new.csv", "/d\377/old.csv", "/d\377/new.csv"},
+        {"the folder as shown with another name", "/d" + mark + "/new.csv", "/d\377/old.csv",
+         "/d\377/new.csv"},
+        {"a name typed anew", "/d/other.csv", "/d/bad\377.csv", "/d/other.csv"},
+        {"a mark typed where the name had none", "/d/a" + mark + ".csv", "/d/a.csv",
+         "/d/a" + mark + ".csv"},
+        {"nothing shown before", "/d/x.csv", "", "/d/x.csv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TakeBackBytes(c.chosen, c.original), c.path);
+    }
+}
+
 }  // namespace
