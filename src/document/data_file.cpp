@@ -103,8 +103,10 @@ int CQeltPrintDoc::ImportDataFile(const std::string& path) {
     if (dataLines == kPointCount)
         while (tailLines < 4 && file.ReadLine(tail[tailLines]) > 0) ++tailLines;
     file.Close();
+    // The decision is taken on the lines a save gives back to the next import: a text that
+    // begins with a 0 byte is saved empty, and the texts after it are then not read again.
     bytes.resize(static_cast<std::size_t>(dataLines));
-    for (int i = 0; i < tailLines; ++i) bytes.push_back(tail[i]);
+    for (int i = 0; i < tailLines && !tail[i].empty(); ++i) bytes.push_back(tail[i]);
     const FileEncoding encoding = EncodingOfLines(bytes.data(), static_cast<int>(bytes.size()));
 
     // What the lines before a missing one stored stays.
@@ -168,7 +170,8 @@ int CQeltPrintDoc::SaveDataFile(const std::string& path) {
     KeepForLastWords();
 
     // A file read in code page 932 goes back in it, for the Windows program that reads it too;
-    // a comment that code page cannot hold makes the whole file UTF-8 rather than lose it.
+    // a comment that code page cannot hold, or a file that would not read back as code page
+    // 932, is saved whole in UTF-8 rather than lose or change a character.
     const std::string* const texts[4] = {&m_dateText, &m_current.comment1, &m_current.comment2,
                                          &m_current.comment3};
     FileEncoding encoding = m_fileEncoding;
@@ -179,6 +182,15 @@ int CQeltPrintDoc::SaveDataFile(const std::string& path) {
             for (int k = 0; k < 4; ++k) tail[k] = *texts[k];
             break;
         }
+    // Bytes of the code page that all happen to be UTF-8 too would come back as UTF-8.
+    if (encoding == FileEncoding::kCp932) {
+        std::vector<std::string> written(m_lineBytes);
+        for (int i = 0; i < 4 && !tail[i].empty(); ++i) written.push_back(tail[i]);
+        if (!ReadsBackIn(written.data(), static_cast<int>(written.size()), encoding)) {
+            encoding = FileEncoding::kUtf8;
+            for (int k = 0; k < 4; ++k) tail[k] = *texts[k];
+        }
+    }
     const std::string* const lines =
         encoding == FileEncoding::kCp932 ? m_lineBytes.data() : m_lines;
 

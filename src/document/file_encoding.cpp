@@ -15,6 +15,16 @@ FileEncoding EncodingOfLines(const std::string* lines, int count) {
     return FileEncoding::kCp932;
 }
 
+bool ReadsBackIn(const std::string* lines, int count, FileEncoding encoding) {
+    if (encoding == FileEncoding::kUtf8 || EncodingOfLines(lines, count) == encoding)
+        return true;
+    for (int i = 0; i < count; ++i)
+        for (const char c : lines[i])
+            if (static_cast<unsigned char>(c) >= 0x80)
+                return false;
+    return true;
+}
+
 std::string TextOfLine(const std::string& bytes, FileEncoding encoding) {
     std::string text;
     if (encoding == FileEncoding::kCp932 && Cp932ToUtf8(bytes, text))

@@ -13,6 +13,10 @@ enum class FileEncoding { kUtf8, kCp932 };
 // Lines that are neither are UTF-8 too: their bytes are kept as they are.
 FileEncoding EncodingOfLines(const std::string* lines, int count);
 
+// Whether the count lines of a file written in encoding read back in it: a file of code page
+// 932 whose lines are all UTF-8 reads as UTF-8 unless they are ASCII, which is both.
+bool ReadsBackIn(const std::string* lines, int count, FileEncoding encoding);
+
 // The text of a line of a file in encoding, as the record holds it (UTF-8).
 std::string TextOfLine(const std::string& bytes, FileEncoding encoding);
 

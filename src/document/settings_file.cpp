@@ -150,18 +150,22 @@ void CQeltPrintDoc::WriteSettings(const DisplayRecord& record) {
     }
     // A text goes in only up to a byte that would end or stop its line when read: whatever
     // reached the record, the file keeps its 14 lines and the next start reads every other
-    // setting, while a text read from the file goes back as it was.
-    // A file loaded in code page 932 goes back in it, unless a text has no form there.
+    // setting, while a text read from the file goes back as it was. A file loaded in code page
+    // 932 goes back in it, unless a text has no form there or the file would not read back as
+    // code page 932: then it is UTF-8 whole.
     const std::string* const texts[] = {&record.dataPath, &record.title, &record.workDir};
     std::string lines[3];
-    for (int i = 0; i < 3; ++i)
-        if (!BytesOfText(*texts[i], m_settingsEncoding, m_settingsText[i], m_settingsBytes[i],
-                         lines[i])) {
-            for (int k = 0; k < 3; ++k) lines[k] = *texts[k];
-            break;
+    const auto linesIn = [&](FileEncoding encoding) {
+        for (int i = 0; i < 3; ++i) {
+            if (!BytesOfText(*texts[i], encoding, m_settingsText[i], m_settingsBytes[i], lines[i]))
+                return false;
+            lines[i].resize(CTextFile::OneLineLength(lines[i]));
         }
-    for (const std::string& line : lines)
-        ok = ok && file.WriteLine(line.substr(0, CTextFile::OneLineLength(line))) >= 0;
+        return ReadsBackIn(lines, 3, encoding);
+    };
+    if (!linesIn(m_settingsEncoding))
+        linesIn(FileEncoding::kUtf8);
+    for (const std::string& line : lines) ok = ok && file.WriteLine(line) >= 0;
     const int closed = file.Close();
     if (!closed || !ok)
         m_settingsSaveError = file.GetError() ? file.GetError() : EIO;

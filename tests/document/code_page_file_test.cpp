@@ -88,6 +88,10 @@ TEST_F(CodePageFileTest, AnEditedFileGoesBackInItsEncodingOrWholeInUtf8) {
         // The code page has only U+2015 where U+2014 is asked for, and gives U+2015 back.
         {"code page 932, an em dash", sjisFile, false, "a—b", SavedFile("テスト", "a—b", "①"), 1},
         {"code page 932, a yen sign", sjisFile, false, "¥100", SavedFile("テスト", "¥100", "①"), 1},
+        // ﾃｽ is C3 BD, UTF-8 for ý: without テ beside it the file would come back as UTF-8.
+        {"code page 932 that would read back as UTF-8",
+         SavedFile(HexBytes("c3 bd"), HexBytes("83 65"), "x"), false, "abc",
+         SavedFile("ﾃｽ", "abc", "x"), 1},
         {"UTF-8", SavedFile("テスト", "x", "①"), false, "周波数",
          SavedFile("テスト", "周波数", "①"), 0},
         {"new data from a file of the Windows program", sjisFile, true, "周波数",
@@ -147,6 +151,23 @@ TEST_F(CodePageFileTest, TheWindowsProgramsSettingsFileCarriesOver) {
             CrLfLines({"Qelt Print Data V1.001", "255", "3", "65280", "2", "16711680", "4", "0",
                        "0", "0", "0", defaultDir + "qelt_data.csv", t.bytes, defaultDir}));
     }
+}
+
+// A title of the code page that is UTF-8 too (ﾃｽ is C3 BD, ý) kept the file code page 932 only
+// beside its Windows folder: without it the file is written in UTF-8, and the title comes back.
+TEST_F(CodePageFileTest, SettingsThatWouldNotReadBackInTheCodePageAreWrittenInUtf8) {
+    ASSERT_EQ(WriteBytes(IniPath(), WindowsSettingsFile(HexBytes("c3 bd"))), 1);
+    std::string defaultDir;
+    {
+        CQeltPrintDoc doc;
+        defaultDir = doc.GetDefaultDir();
+        EXPECT_EQ(doc.Current().title, "ﾃｽ");
+    }
+    EXPECT_EQ(ReadBytes(IniPath()),
+              CrLfLines({"Qelt Print Data V1.001", "255", "3", "65280", "2", "16711680", "4", "0",
+                         "0", "0", "0", defaultDir + "qelt_data.csv", "ﾃｽ", defaultDir}));
+    CQeltPrintDoc next;
+    EXPECT_EQ(next.Current().title, "ﾃｽ");
 }
 
 // Only a path of the Windows program's kind is taken for one: a drive letter or backslashes, and
