@@ -30,7 +30,7 @@ const char kSameAsProgramText[] = "プログラムのファイルと同じファ
 const char kSaveFailedText[] = "保存できませんでした: ";
 const char kSaveFailedCaption[] = "警告！！（ファイル保存）";
 const char kSavedInUtf8Text[] =
-    "注釈にシフト JIS で表せない文字があるため、UTF-8 で保存しました"
+    "注釈をシフト JIS では正しく保存できないため、UTF-8 で保存しました"
     "（Windows 版のプログラムでは文字化けします）: ";
 
 CQeltPrintView& View(CCmdTarget& t) {

@@ -562,7 +562,7 @@ TEST_F(CommandTest, SaveOfAWindowsFileInUtf8InsteadIsSaidInTheSavesBox) {
         {"the code page cannot hold it",
          "確認 ✓",
          SavedFile(QeltLines(30), kNow, "テスト", "", "確認 ✓"),
-         {"注釈にシフト JIS で表せない文字があるため、UTF-8 で保存しました（Windows "
+         {"注釈をシフト JIS では正しく保存できないため、UTF-8 で保存しました（Windows "
           "版のプログラムでは文字化けします）: " +
           file}},
     };
