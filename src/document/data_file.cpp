@@ -115,6 +115,9 @@ int CQeltPrintDoc::ImportDataFile(const std::string& path) {
         ParseDataLine(bytes[static_cast<std::size_t>(i)].c_str());
     }
     if (dataLines < kPointCount) {
+        // The lines held are texts of two files now: whatever writes them writes UTF-8.
+        m_fileEncoding = FileEncoding::kUtf8;
+        m_lineBytes.clear();
         m_dataValid = 0;
         return 0;
     }
