@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,31 @@ std::string Output(const std::string& command) {
         ::pclose(p);
     }
     return out;
+}
+
+// Whether every object of the cross-reference table of a PDF stands where the table says, and
+// the table where the file's end says: a viewer would otherwise rebuild it, or fail.
+::testing::AssertionResult TableMatches(const std::string& pdf) {
+    const std::string::size_type xref = pdf.rfind("\nxref\n");
+    const std::string::size_type start = pdf.rfind("startxref\n");
+    if (xref == std::string::npos || start == std::string::npos)
+        return ::testing::AssertionFailure() << "no cross-reference table";
+    if (std::strtoul(pdf.c_str() + start + 10, nullptr, 10) != xref + 1)
+        return ::testing::AssertionFailure() << "startxref does not name the table";
+    char* p = nullptr;
+    const unsigned long first = std::strtoul(pdf.c_str() + xref + 6, &p, 10);
+    const unsigned long count = std::strtoul(p, &p, 10);
+    const char* entry = std::strchr(p, '\n') + 1;
+    for (unsigned long k = 0; k < count; ++k, entry += 20) {
+        if (entry[17] != 'n')
+            continue;
+        const unsigned long offset = std::strtoul(entry, nullptr, 10);
+        const std::string object = std::to_string(first + k) + " 0 obj";
+        if (pdf.compare(offset, object.size(), object) != 0)
+            return ::testing::AssertionFailure()
+                   << "object " << first + k << " is not at " << offset;
+    }
+    return ::testing::AssertionSuccess();
 }
 
 // A private copy of the program: its settings file and its QELT output file are the test's.
@@ -151,6 +178,7 @@ TEST_F(CodePageExportTest, APdfSaysWhatItShows) {
         if (qt != std::string::npos)
             info.erase(qt + 20, info.find('\n', qt) - qt - 20);
         EXPECT_EQ(info, c.info);
+        EXPECT_TRUE(TableMatches(pdf));
         EXPECT_TRUE(pdf == Export("out.pdf", c.files)) << "a second export differs";
     }
     // The date is a local time of the run's time zone, and says which.
