@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "qt/window/qt_ui_host.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDateTime>
@@ -389,7 +391,22 @@ int QtUiHost::ChooseFile(int open, const std::string& filter, const std::string&
         std::string folder = initialFolder;
         if (!folder.empty() && folder.back() != '/')
             folder += '/';
-        path = TakeBackBytes(TakeBackBytes(chosen.toUtf8().toStdString(), folder), initialName);
+        const std::string shown = chosen.toUtf8().toStdString();
+        const std::string own = TakeBackBytes(TakeBackBytes(shown, folder), initialName);
+        // The chooser asks before replacing a file it found by the name it shows; the file of
+        // a name taken back is asked about here, as the chooser would.
+        struct stat st;
+        if (!open && (flags & OFN_OVERWRITEPROMPT) && own != shown &&
+            ::stat(own.c_str(), &st) == 0) {
+            QMessageBox ask(QMessageBox::Warning, chooser.windowTitle(),
+                            QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                                .arg(QFileInfo(chosen).fileName()),
+                            QMessageBox::Yes | QMessageBox::No, &chooser);
+            ask.setDefaultButton(QMessageBox::No);
+            if (ask.exec() != QMessageBox::Yes)
+                continue;
+        }
+        path = own;
         return 1;
     }
 }

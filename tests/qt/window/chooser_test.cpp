@@ -292,35 +292,60 @@ TEST_F(ChooserTest, SaveAsOffersTheCurrentFileName) {
 }
 
 // A file whose name is no UTF-8 shows a replacement mark for each stray byte; kept as offered,
-// the name is the file's own, and Save As writes that file rather than a new one.
+// the name is the file's own, asked about as any file that is there, and Save As writes that
+// file rather than a new one.
 TEST_F(ChooserTest, SaveAsOffersAndWritesTheOwnNameOfAFileNamedInNoUtf8) {
     const std::string bad = folder.File("bad\377.csv");
-    ASSERT_TRUE(WriteBytes(bad, QeltFile(5.0)));
-    run.host.realChooser = false;
-    run.host.chosen = bad;
-    run.Command(ID_OPEN_DATA_FILE);
-    ASSERT_EQ(run.Doc()->IsDataValid(), 1);
-    QString offered = QStringLiteral("(no chooser)");
-    WhenShown([&] {
-        QFileDialog* chooser = OpenChooser();
-        if (!chooser)
-            return;
-        offered = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+    struct Row {
+        const char* name;
+        QMessageBox::StandardButton replace;
+        bool saved;
+    };
+    const Row rows[] = {
+        {"replacing refused", QMessageBox::No, false},
+        {"replacing confirmed", QMessageBox::Yes, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(WriteBytes(bad, QeltFile(5.0)));
+        run.host.realChooser = false;
+        run.host.chosen = bad;
+        run.Command(ID_OPEN_DATA_FILE);
+        ASSERT_EQ(run.Doc()->IsDataValid(), 1);
+        QString offered = QStringLiteral("(no chooser)");
+        QString question;
         WhenShown([&] {
-            if (QMessageBox* box = OpenBox())
-                box->button(QMessageBox::Yes)->click();
+            QFileDialog* chooser = OpenChooser();
+            if (!chooser)
+                return;
+            offered = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            WhenShown([&] {
+                if (QMessageBox* box = OpenBox()) {
+                    question = box->text();
+                    box->button(row.replace)->click();
+                }
+                // Refused, the chooser comes back for another name.
+                WhenShown([] {
+                    if (QFileDialog* again = OpenChooser())
+                        again->reject();
+                });
+            });
+            static_cast<QDialog*>(chooser)->accept();
         });
-        static_cast<QDialog*>(chooser)->accept();
-    });
-    run.host.realChooser = true;
-    run.Command(ID_SAVE_DATA_FILE_AS);
-    run.host.realChooser = false;
-    AppRun::Pump();
-    EXPECT_EQ(offered, QString::fromUtf8("bad\uFFFD.csv"));
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a.csv", "bad\377.csv"}));
-    EXPECT_EQ(run.Doc()->Current().fileName, bad);
-    // Saved: the measurement now has its date line.
-    EXPECT_GT(ReadBytes(bad).size(), QeltFile(5.0).size());
+        run.host.realChooser = true;
+        run.Command(ID_SAVE_DATA_FILE_AS);
+        run.host.realChooser = false;
+        AppRun::Pump();
+        EXPECT_EQ(offered, QString::fromUtf8("bad\uFFFD.csv"));
+        EXPECT_TRUE(question.startsWith(QString::fromUtf8("bad\uFFFD.csv")))
+            << question.toStdString();
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a.csv", "bad\377.csv"}));
+        // Saved, the measurement has its date line.
+        EXPECT_EQ(ReadBytes(bad).size() > QeltFile(5.0).size(), row.saved);
+        if (row.saved) {
+            EXPECT_EQ(run.Doc()->Current().fileName, bad);
+        }
+    }
 }
 
 TEST_F(ChooserTest, OpenThroughTheViewEnablesTheSaveButtonsOnTheToolbar) {
