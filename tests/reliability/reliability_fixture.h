@@ -91,3 +91,15 @@ int AsOtherUser(uid_t uid, const std::vector<gid_t>& groups, const std::function
 // Users and groups that no file of the machine belongs to, for files of "other users".
 constexpr uid_t kAlice = 42001, kBob = 42002;
 constexpr gid_t kStaff = 42100, kOthers = 42101;
+
+// Who owns a link that Bob (not root) meets in a sticky, world-writable folder of root's, and
+// whether it is followed for him: his own and the folder owner's are, another user's is not.
+// A read and a save follow the same rule, so both are tested against these rows.
+struct LinkOwnerRow {
+    const char* name;
+    uid_t linkOwner;
+    bool followed;
+};
+constexpr LinkOwnerRow kLinkOwnersForBob[] = {{"Bob's own link", kBob, true},
+                                              {"the folder owner's link", 0, true},
+                                              {"Alice's link", kAlice, false}};

@@ -485,16 +485,8 @@ TEST_F(SaveFaultTest, FolderLinksAreJudgedForTheUserWhoSaves) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "files of other users need root to be made";
     ASSERT_EQ(::chmod(m_dir.Path().c_str(), 0755), 0);
-    struct Row {
-        const char* name;
-        uid_t linkOwner;
-        bool followed;
-    };
-    const Row rows[] = {{"Bob's own link", kBob, true},
-                        {"the folder owner's link", 0, true},
-                        {"Alice's link", kAlice, false}};
     int n = 0;
-    for (const Row& row : rows) {
+    for (const LinkOwnerRow& row : kLinkOwnersForBob) {
         SCOPED_TRACE(row.name);
         const std::string base = File("bob" + std::to_string(n++)) + "/";
         for (const char* folder : {"", "shared", "victim"})
