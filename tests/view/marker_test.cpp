@@ -12,12 +12,7 @@ class MarkerTest : public ViewTest {
 protected:
     void SetUp() override {
         ViewTest::SetUp();
-        std::vector<std::string> freqs, levels;
-        for (int k = 0; k < 251; ++k) {
-            freqs.push_back(std::to_string(100 * (k + 1)));
-            levels.push_back(k == 125 ? "-3.2" : "-7.44");
-        }
-        ASSERT_EQ(Load(freqs, levels), 1);
+        ASSERT_EQ(LoadHundredHzSteps([](int k) { return k == 125 ? "-3.2" : "-7.44"; }), 1);
     }
     std::vector<RecordingDC::Call> Overlay() {
         RecordingDC dc(96);

@@ -46,21 +46,19 @@ class ReadoutTest : public ViewTest {
 protected:
     void SetUp() override {
         ViewTest::SetUp();
-        std::vector<std::string> freqs, levels;
-        for (int k = 0; k < 251; ++k) {
-            freqs.push_back(std::to_string(100 * (k + 1)));
-            const char* level = k % 2 ? "-40" : "-20";
-            if (k == 199 || k == 200)
-                level = "-30";
-            if (k == 125)
-                level = "-3.2";
-            if (k == 0)
-                level = "-7.44";
-            if (k == 250)
-                level = "  -2.0e1";
-            levels.push_back(level);
-        }
-        ASSERT_EQ(Load(freqs, levels), 1);
+        ASSERT_EQ(LoadHundredHzSteps([](int k) {
+                      const char* level = k % 2 ? "-40" : "-20";
+                      if (k == 199 || k == 200)
+                          level = "-30";
+                      if (k == 125)
+                          level = "-3.2";
+                      if (k == 0)
+                          level = "-7.44";
+                      if (k == 250)
+                          level = "  -2.0e1";
+                      return level;
+                  }),
+                  1);
     }
     int Y(int k) const { return m_view.LevelY(m_doc->GetLevel(k)); }
 };

@@ -30,6 +30,15 @@ int ViewTest::LoadSweep(double (*level)(int k), const std::vector<std::string>& 
     return Load(freqs, levels, tail);
 }
 
+int ViewTest::LoadHundredHzSteps(const char* (*levelText)(int k)) {
+    std::vector<std::string> freqs, levels;
+    for (int k = 0; k < 251; ++k) {
+        freqs.push_back(std::to_string(100 * (k + 1)));
+        levels.push_back(levelText(k));
+    }
+    return Load(freqs, levels);
+}
+
 std::vector<RecordingDC::Call> OfKind(const std::vector<RecordingDC::Call>& calls,
                                       RecordingDC::Kind kind) {
     std::vector<RecordingDC::Call> out;

@@ -47,6 +47,8 @@ protected:
              const std::vector<std::string>& tail = {});
     // A sweep from 1000 Hz in steps of 40 Hz, levels given by k.
     int LoadSweep(double (*level)(int k), const std::vector<std::string>& tail = {});
+    // A sweep of 100 Hz steps from 100 Hz, each level written as the text given by k.
+    int LoadHundredHzSteps(const char* (*levelText)(int k));
     // Every level the same text, frequencies from the sweep.
     int LoadFlat(const std::string& level) {
         return Load(std::vector<std::string>(251, "1000"), std::vector<std::string>(251, level));
