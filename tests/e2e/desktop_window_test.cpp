@@ -15,14 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "e2e/program_windows.h"
 #include "e2e/x_session.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-const char kMainWindow[] = "^QELT 印刷$";
-const char kAboutBox[] = "^QeltPrintのﾊﾞｰｼﾞｮﾝ情報$";
 const char kExportChooser[] = "^エクスポート$";
 
 // A picture of the whole screen, as "import" writes it in the binary PPM form.

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "e2e/program_windows.h"
 #include "e2e/x_session.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-const char kMainWindow[] = "^QELT 印刷$";
 const char kOffer[] = "^注釈の回復$";
 
 TEST(RecoveryOffer, TheRealProgramOffersTheRecoveryFileAtItsStart) {

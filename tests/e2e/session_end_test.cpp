@@ -12,13 +12,12 @@
 #include <iterator>
 #include <string>
 
+#include "e2e/program_windows.h"
 #include "e2e/x_session.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-const char kMainWindow[] = "^QELT 印刷$";
 
 class SessionEndTest : public ::testing::Test {
 protected:

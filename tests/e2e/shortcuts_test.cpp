@@ -13,18 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "e2e/program_windows.h"
 #include "e2e/x_session.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-const char kMainWindow[] = "^QELT 印刷$";
-const char kAboutBox[] = "^QeltPrintのﾊﾞｰｼﾞｮﾝ情報$";
-const char kSettingsDialog[] = "^表示設定$";
-const char kPrintDialog[] = "^(Print|印刷)$";
-const char kSaveChooser[] = "^(Save As|名前を付けて保存)$";
-const char kOpenChooser[] = "^(Open|開く)$";
 
 class ShortcutKeys : public ::testing::Test {
 protected:

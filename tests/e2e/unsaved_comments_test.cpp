@@ -13,17 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "e2e/program_windows.h"
 #include "e2e/x_session.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-const char kMainWindow[] = "^QELT 印刷$";
-const char kAnnotationDialog[] = "^ﾀﾞｲｱﾛｸﾞ$";
-const char kQuestion[] = "^QeltPrint$";
-const std::vector<std::string> kAnnotationItem = {"alt+f", "Down", "Down",
-                                                  "Down",  "Down", "Return"};
 
 std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> names;

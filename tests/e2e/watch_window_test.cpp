@@ -14,23 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "e2e/program_windows.h"
 #include "e2e/x_session.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-const char kMainWindow[] = "^QELT 印刷$";
-// Qt's own chooser, with or without its Japanese translation.
-const char kOpenChooser[] = "^(Open|開く)$";
-const char kSettingsDialog[] = "^表示設定$";
-const char kAnnotationDialog[] = "^ﾀﾞｲｱﾛｸﾞ$";
-const char kQuestion[] = "^QeltPrint$";
-const std::vector<std::string> kAnnotationItem = {"alt+f", "Down", "Down",
-                                                  "Down",  "Down", "Return"};
-// The File menu by keyboard: the settings item has no letter and is reached with the arrow key.
-const std::vector<std::string> kSettingsItem = {"alt+f", "Down", "Down",  "Down",
-                                                "Down",  "Down", "Return"};
 
 std::string Measurement(int variant) {
     std::string out;

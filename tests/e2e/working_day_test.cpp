@@ -13,6 +13,7 @@
 #include <iostream>
 #include <utility>
 
+#include "e2e/program_windows.h"
 #include "e2e/x_session.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
@@ -21,26 +22,11 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-const char kMainWindow[] = "^QELT 印刷$";
-const char kAboutBox[] = "^QeltPrintのﾊﾞｰｼﾞｮﾝ情報$";
-// Qt's own print dialog, with or without its Japanese translation.
-const char kPrintDialog[] = "^(Print|印刷)$";
-const char kAnnotationDialog[] = "^ﾀﾞｲｱﾛｸﾞ$";
-const char kSettingsDialog[] = "^表示設定$";
-// Qt's own choosers.
-const char kSaveChooser[] = "^(Save As|名前を付けて保存)$";
-const char kOpenChooser[] = "^(Open|開く)$";
+// Qt's own colour chooser, with or without its Japanese translation.
 const char kColourChooser[] = "^(Select Color|色を選択)$";
 // The refusal of a field's value, in a box of the program's name.
-const char kRefusal[] = "^QeltPrint$";
+const char* const kRefusal = kQuestion;
 const char kSameAsQeltBox[] = "^警告！！（ファイル名称）$";
-
-// The File menu by keyboard: Alt+F opens it on its first item; the two settings items have no
-// letter of their own and are reached with the arrow key.
-const std::vector<std::string> kAnnotationItem = {"alt+f", "Down", "Down",
-                                                  "Down",  "Down", "Return"};
-const std::vector<std::string> kSettingsItem = {"alt+f", "Down", "Down",  "Down",
-                                                "Down",  "Down", "Return"};
 
 // What the program writes as a measurement's date: 2003-7-5, two blanks, 9:05.
 std::string DateText(std::time_t when) {
