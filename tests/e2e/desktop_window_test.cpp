@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/program_folder.h"
 #include "e2e/program_windows.h"
 #include "e2e/x_session.h"
 #include "support/run_program.h"
@@ -94,15 +95,12 @@ protected:
     void SetUp() override {
         const std::string missing = MissingTool({"xdotool", "xprop", "openbox", "import"});
         ASSERT_EQ(missing, "") << missing << " is missing; scripts/setup-debian.sh installs it";
-        ASSERT_TRUE(CopyProgramInto(folder.Path()));
-        bool found = false;
-        const std::string qelt = ReadBytes(std::string(QELT_EXAMPLES) + "/qelt_data.csv", &found);
-        ASSERT_TRUE(found);
-        ASSERT_TRUE(WriteBytes(folder.File("qelt_data.csv"), qelt));
+        const std::string qelt = ExampleMeasurement();
+        ASSERT_FALSE(qelt.empty());
+        ASSERT_TRUE(ReadyProgramFolder(folder, qelt));
         // A saved measurement: its date and comments are its own, the same in every run.
         ASSERT_TRUE(WriteBytes(folder.File("measure.csv"),
                                qelt + "2026-12-20  15:03\r\n第１回 測定\r\n\r\n\r\n"));
-        ASSERT_EQ(::mkdir(folder.File("run").c_str(), 0700), 0);
         ASSERT_EQ(::mkdir(folder.File("out").c_str(), 0700), 0);
         // A red frame 2 pixels wide, a black grid, a blue trace: each found by its colour.
         std::string settings = "Qelt Print Data V1.001\r\n";

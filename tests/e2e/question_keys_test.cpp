@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/program_folder.h"
 #include "e2e/program_windows.h"
 #include "e2e/x_session.h"
 #include "support/run_program.h"
@@ -23,17 +24,14 @@ TEST(QuestionKeys, YAndNAloneOrWithAltAnswerTheUnsavedCommentsQuestion) {
     };
     const Row rows[] = {{"y", true}, {"alt+y", true}, {"n", false}, {"alt+n", false}};
     ASSERT_EQ(MissingTool({"xdotool", "xwininfo"}), "");
-    bool found = false;
-    const std::string qelt = ReadBytes(std::string(QELT_EXAMPLES) + "/qelt_data.csv", &found);
-    ASSERT_TRUE(found);
+    const std::string qelt = ExampleMeasurement();
+    ASSERT_FALSE(qelt.empty());
     XServer x;
     ASSERT_FALSE(x.Display().empty()) << x.Error();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.key);
         TempFolder folder;
-        ASSERT_TRUE(CopyProgramInto(folder.Path()));
-        ASSERT_TRUE(WriteBytes(folder.File("qelt_data.csv"), qelt));
-        ASSERT_EQ(::mkdir(folder.File("run").c_str(), 0700), 0);
+        ASSERT_TRUE(ReadyProgramFolder(folder, qelt));
         const std::string saved = folder.File("day.csv");
         const std::string before = qelt + "2001-1-1  1:01\r\nfirst\r\n\r\n\r\n";
         ASSERT_TRUE(WriteBytes(saved, before));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/program_folder.h"
 #include "e2e/program_windows.h"
 #include "e2e/x_session.h"
 #include "support/run_program.h"
@@ -26,17 +27,14 @@ TEST(RecoveryOffer, TheRealProgramOffersTheRecoveryFileAtItsStart) {
     };
     const Row rows[] = {{"alt+o", true}, {"alt+l", false}, {"Escape", false}};
     ASSERT_EQ(MissingTool({"xdotool", "xwininfo", "import"}), "");
-    bool found = false;
-    const std::string qelt = ReadBytes(std::string(QELT_EXAMPLES) + "/qelt_data.csv", &found);
-    ASSERT_TRUE(found);
+    const std::string qelt = ExampleMeasurement();
+    ASSERT_FALSE(qelt.empty());
     XServer x;
     ASSERT_FALSE(x.Display().empty()) << x.Error();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.key);
         TempFolder folder;
-        ASSERT_TRUE(CopyProgramInto(folder.Path()));
-        ASSERT_TRUE(WriteBytes(folder.File("qelt_data.csv"), qelt));
-        ASSERT_EQ(::mkdir(folder.File("run").c_str(), 0700), 0);
+        ASSERT_TRUE(ReadyProgramFolder(folder, qelt));
         ASSERT_EQ(::mkdir(folder.File("state").c_str(), 0700), 0);
         ASSERT_EQ(::mkdir(folder.File("state/qeltprint").c_str(), 0700), 0);
         const std::string kept = folder.File("state/qeltprint/recovery-2003-07-05-090500.csv");

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/program_folder.h"
 #include "e2e/program_windows.h"
 #include "e2e/x_session.h"
 #include "support/run_program.h"
@@ -25,12 +26,9 @@ protected:
     void SetUp() override {
         const std::string missing = MissingTool({"xdotool", "xprop", "openbox"});
         ASSERT_EQ(missing, "") << missing << " is missing; scripts/setup-debian.sh installs it";
-        ASSERT_TRUE(CopyProgramInto(folder.Path()));
-        bool found = false;
-        const std::string qelt = ReadBytes(std::string(QELT_EXAMPLES) + "/qelt_data.csv", &found);
-        ASSERT_TRUE(found);
-        ASSERT_TRUE(WriteBytes(folder.File("qelt_data.csv"), qelt));
-        ASSERT_EQ(::mkdir(folder.File("run").c_str(), 0700), 0);
+        const std::string qelt = ExampleMeasurement();
+        ASSERT_FALSE(qelt.empty());
+        ASSERT_TRUE(ReadyProgramFolder(folder, qelt));
     }
 
     // The program on server x, in the folder that the choosers open in; its main window.

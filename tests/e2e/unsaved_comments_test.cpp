@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/program_folder.h"
 #include "e2e/program_windows.h"
 #include "e2e/x_session.h"
 #include "support/run_program.h"
@@ -43,17 +44,14 @@ TEST(UnsavedCommentsAtTheEnd, TheRealProgramKeepsThemAndItsSettingsWhenEndedFrom
         {"SIGTERM while the question waits for its answer", false, true, 0},
         {"the X server killed", true, false, 1},
     };
-    bool found = false;
-    const std::string qelt = ReadBytes(std::string(QELT_EXAMPLES) + "/qelt_data.csv", &found);
-    ASSERT_TRUE(found);
+    const std::string qelt = ExampleMeasurement();
+    ASSERT_FALSE(qelt.empty());
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TempFolder folder;
         auto x = std::make_unique<XServer>();
         ASSERT_FALSE(x->Display().empty()) << x->Error();
-        ASSERT_TRUE(CopyProgramInto(folder.Path()));
-        ASSERT_TRUE(WriteBytes(folder.File("qelt_data.csv"), qelt));
-        ASSERT_EQ(::mkdir(folder.File("run").c_str(), 0700), 0);
+        ASSERT_TRUE(ReadyProgramFolder(folder, qelt));
         const std::string log = folder.File("qeltprint.log");
         Process app;
         ASSERT_TRUE(

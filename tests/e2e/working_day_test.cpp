@@ -13,6 +13,7 @@
 #include <iostream>
 #include <utility>
 
+#include "e2e/program_folder.h"
 #include "e2e/program_windows.h"
 #include "e2e/x_session.h"
 #include "support/run_program.h"
@@ -61,9 +62,8 @@ protected:
 
         // A private copy of the program, so that its settings file beside it is this test's.
         ASSERT_TRUE(CopyProgramInto(folder.Path()));
-        bool found = false;
-        const std::string qelt = ReadBytes(std::string(QELT_EXAMPLES) + "/qelt_data.csv", &found);
-        ASSERT_TRUE(found);
+        const std::string qelt = ExampleMeasurement();
+        ASSERT_FALSE(qelt.empty());
         ASSERT_TRUE(WriteBytes(QeltPath(), qelt));
         ASSERT_EQ(::mkdir(folder.File("home").c_str(), 0700), 0);
         ASSERT_EQ(::mkdir(folder.File("run").c_str(), 0700), 0);
