@@ -51,6 +51,14 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
+bool IsExited(int status, int code) {
+    return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == code;
+}
+
+bool Says(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
 // A private copy of the program beside its QELT output file, as the unit's folder.
 class WatchRun : public ::testing::Test {
 protected:
@@ -96,6 +104,20 @@ protected:
         ::kill(program.Pid(), signo);
         return program.WaitForExit(kLimit);
     }
+    // Ends the run by SIGTERM while measurements wait: none became a picture, and the run's
+    // status and last line say that outputs are missing.
+    void StopWhileWaiting(int waiting) {
+        EXPECT_TRUE(IsExited(Stop(SIGTERM), 3)) << Err();
+        EXPECT_TRUE(Says(Err(), "ended by SIGTERM; 0 pictures written, " + std::to_string(waiting) +
+                                    " never written\n"))
+            << Err();
+        EXPECT_TRUE(Out().empty());
+    }
+    // Removes the pictures and the run's output, for the next run in the same folder.
+    void ClearRun(const std::string& pictures) {
+        RunProgram({"rm", "-rf", pictures, dir.File("out.txt"), dir.File("err.txt")},
+                   EnvironmentWith({}), kLimit);
+    }
 
     // The unit's ways of writing its file.
     void WriteInPlace(const std::string& bytes) { ASSERT_EQ(WriteBytes(Data(), bytes), 1); }
@@ -108,10 +130,6 @@ protected:
     TempFolder dir;
     Process program;
 };
-
-bool IsExited(int status, int code) {
-    return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == code;
-}
 
 // The picture's time from its name, 2026-12-20-150312: seconds since the epoch, local time.
 std::time_t TimeOfName(const std::string& name) {
@@ -175,8 +193,7 @@ TEST_F(WatchRun, EachNewMeasurementBecomesOnePictureNamedByItsImportTime) {
         std::sort(names.begin(), names.end());
         const RunResult ls = RunProgram({"ls", "-A", Pictures()}, EnvironmentWith({}), kLimit);
         EXPECT_EQ(SplitLines(ls.out), names);
-        RunProgram({"rm", "-rf", Pictures(), dir.File("out.txt"), dir.File("err.txt")},
-                   EnvironmentWith({}), kLimit);
+        ClearRun(Pictures());
     }
 }
 
@@ -275,8 +292,7 @@ TEST_F(WatchRun, EachEndingSignalEndsTheRunOnceTheMeasurementUnderWayIsDone) {
                                        : "1 picture written\n"),
                       std::string::npos)
                 << Err();
-            RunProgram({"rm", "-rf", Pictures(), dir.File("out.txt"), dir.File("err.txt")},
-                       EnvironmentWith({}), kLimit);
+            ClearRun(Pictures());
         }
     }
 }
@@ -340,10 +356,6 @@ std::pair<std::time_t, int> PlaceInTime(const std::string& path) {
     int n = 1;
     std::sscanf(name.c_str(), "%*4d-%*2d-%*2d-%*6d-%d", &n);
     return {TimeOfName(name), n};
-}
-
-bool Says(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
 }
 
 // How often part stands in text.
@@ -415,8 +427,7 @@ TEST_F(WatchRun, APictureThatCannotBeWrittenWaitsAndIsWrittenOnceItCanBe) {
             EXPECT_LT(PlaceInTime(names[0]), PlaceInTime(names[1]));
             EXPECT_NE(ReadBytes(names[0]), ReadBytes(names[1]));
         }
-        RunProgram({"rm", "-rf", pictures, dir.File("out.txt"), dir.File("err.txt")},
-                   EnvironmentWith({}), kLimit);
+        ClearRun(pictures);
     }
 
     // Stopped while two wait: they are counted, and the status says that outputs are missing.
@@ -427,9 +438,7 @@ TEST_F(WatchRun, APictureThatCannotBeWrittenWaitsAndIsWrittenOnceItCanBe) {
     ASSERT_TRUE(PollFor([&] { return Says(Err(), "1 measurement waits"); }, kLimit)) << Err();
     WriteByRename(Measurement(++variant));
     ASSERT_TRUE(PollFor([&] { return Says(Err(), "2 measurements wait"); }, kLimit)) << Err();
-    EXPECT_TRUE(IsExited(Stop(SIGTERM), 3)) << Err();
-    EXPECT_TRUE(Says(Err(), "ended by SIGTERM; 0 pictures written, 2 never written\n")) << Err();
-    EXPECT_TRUE(Out().empty());
+    StopWhileWaiting(2);
 }
 
 // A picture that cannot be drawn keeps its measurement as one that cannot be written does: it
@@ -478,8 +487,7 @@ TEST_F(WatchRun, APictureThatCannotBeDrawnWaitsAndIsDrawnAgainOnceItCan) {
         }
         EXPECT_LT(PlaceInTime(names[0]), PlaceInTime(names[1]));
         EXPECT_NE(ReadBytes(names[0]), ReadBytes(names[1]));
-        RunProgram({"rm", "-rf", Pictures(), dir.File("out.txt"), dir.File("err.txt")},
-                   EnvironmentWith({}), kLimit);
+        ClearRun(Pictures());
     }
 
     // Stopped while one waits to be drawn: it is never written, and the status says so.
@@ -488,9 +496,7 @@ TEST_F(WatchRun, APictureThatCannotBeDrawnWaitsAndIsDrawnAgainOnceItCan) {
     ASSERT_EQ(WriteBytes(fault, ""), 1);
     WriteInPlace(Measurement(++variant));
     ASSERT_TRUE(PollFor([&] { return Says(Err(), "1 measurement waits"); }, kLimit)) << Err();
-    EXPECT_TRUE(IsExited(Stop(SIGTERM), 3)) << Err();
-    EXPECT_TRUE(Says(Err(), "ended by SIGTERM; 0 pictures written, 1 never written\n")) << Err();
-    EXPECT_TRUE(Out().empty());
+    StopWhileWaiting(1);
 }
 
 // The lines on stdout are a report: a reader that goes away (`| head -1`) is said once on
