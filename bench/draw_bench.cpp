@@ -39,6 +39,17 @@ struct Scene {
     CQeltPrintView view;
 };
 
+// The scene imported and laid out as the printed page for the whole run, as the export lays out
+// each file's page once before it draws it.
+struct PageScene : Scene {
+    explicit PageScene(benchmark::State& state) {
+        Import(state);
+        view.OnBeginPrinting(nullptr, &info);
+    }
+    ~PageScene() { view.OnEndPrinting(nullptr, &info); }
+    CPrintInfo info;
+};
+
 void BM_ImportAndDrawRecording(benchmark::State& state) {
     Scene scene;
     for (auto _ : state) {
@@ -73,27 +84,20 @@ void BM_ImportAndDrawImage(benchmark::State& state) {
 BENCHMARK(BM_ImportAndDrawImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PngPage(benchmark::State& state) {
-    Scene scene;
-    scene.Import(state);
-    CPrintInfo info;
-    scene.view.OnBeginPrinting(nullptr, &info);
+    PageScene scene(state);
     for (auto _ : state) {
         QByteArray png;
         EncodePng(
             2480, 3508, 300, [&scene](QtDC& dc) { scene.view.OnDraw(&dc); }, png);
         benchmark::DoNotOptimize(png.constData());
     }
-    scene.view.OnEndPrinting(nullptr, &info);
 }
 BENCHMARK(BM_PngPage)->Unit(benchmark::kMillisecond);
 
 // The same page drawn whole and written by Qt's own PNG writer (libpng), for the comparison
 // that keeps the program's band writer: its time and the canvas it needs beside BM_PngPage.
 void BM_PngPageQtWriter(benchmark::State& state) {
-    Scene scene;
-    scene.Import(state);
-    CPrintInfo info;
-    scene.view.OnBeginPrinting(nullptr, &info);
+    PageScene scene(state);
     for (auto _ : state) {
         QImage image(2480, 3508, QImage::Format_RGB32);
         image.fill(Qt::white);
@@ -107,7 +111,6 @@ void BM_PngPageQtWriter(benchmark::State& state) {
         image.save(&buffer, "PNG");
         benchmark::DoNotOptimize(png.constData());
     }
-    scene.view.OnEndPrinting(nullptr, &info);
 }
 BENCHMARK(BM_PngPageQtWriter)->Unit(benchmark::kMillisecond);
 
