@@ -73,14 +73,23 @@ protected:
 
     // Starts the program with args; its stdout and stderr go to files of their own.
     bool Start(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
-        std::vector<std::string> argv = {"/bin/sh", "-c",
-                                         "exec \"$0\" \"$@\" 2>>'" + dir.File("err.txt") + "'",
-                                         dir.File("qeltprint")};
+        return StartBy("\"$0\" \"$@\"", args, env, dir.File("out.txt"));
+    }
+    // Starts the program with args by the shell's `exec command`, where "$0" is the program and
+    // "$@" its args, after the words of via (a setpriv, say): in the test's folder, with HOME
+    // there and no display, stderr going to err.txt and stdout to out (dropped when empty).
+    bool StartBy(const std::string& command, const std::vector<std::string>& args,
+                 const std::vector<std::string>& env, const std::string& out,
+                 const std::vector<std::string>& via = {}) {
+        std::vector<std::string> argv = via;
+        argv.insert(argv.end(),
+                    {"/bin/sh", "-c", "exec " + command + " 2>>'" + dir.File("err.txt") + "'",
+                     dir.File("qeltprint")});
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<std::string> set = {"HOME=" + dir.Path()};
         set.insert(set.end(), env.begin(), env.end());
         return program.Start(argv, EnvironmentWith(set, {"DISPLAY", "WAYLAND_DISPLAY"}), dir.Path(),
-                             dir.File("out.txt"));
+                             out);
     }
     std::vector<std::string> Out() const { return SplitLines(ReadBytes(dir.File("out.txt"))); }
     std::string Err() const { return ReadBytes(dir.File("err.txt")); }
@@ -507,18 +516,8 @@ TEST_F(WatchRun, AClosedStdoutDoesNotEndTheRun) {
     // Open before the program, so its open for writing finds a reader.
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
-    const std::vector<std::string> argv = {
-        "/bin/sh",
-        "-c",
-        "exec \"$0\" \"$@\" 2>>'" + dir.File("err.txt") + "' >'" + fifo + "'",
-        dir.File("qeltprint"),
-        "--watch",
-        "--export",
-        Pictures()};
-    ASSERT_TRUE(program.Start(argv,
-                              EnvironmentWith({"HOME=" + dir.Path(), "QELT_WATCH_SETTLE_MS=50"},
-                                              {"DISPLAY", "WAYLAND_DISPLAY"}),
-                              dir.Path(), ""));
+    ASSERT_TRUE(StartBy("\"$0\" \"$@\" >'" + fifo + "'", {"--watch", "--export", Pictures()},
+                        {"QELT_WATCH_SETTLE_MS=50"}, ""));
     ASSERT_TRUE(Watching()) << Err();
     WriteInPlace(Measurement(1));
     std::string first;
@@ -566,18 +565,8 @@ TEST_F(WatchRun, ASettledFileThatDoesNotImportIsNamedOnceAndWaitedOn) {
 // A watching run started under nohup is not ended by the hang-up it was told to ignore; SIGINT
 // and SIGTERM at once end it as either alone does.
 TEST_F(WatchRun, NohupKeepsItRunningAndTwoSignalsAtOnceEndItWithStatusZero) {
-    const std::vector<std::string> argv = {
-        "/bin/sh",
-        "-c",
-        "exec nohup \"$0\" \"$@\" 2>>'" + dir.File("err.txt") + "'",
-        dir.File("qeltprint"),
-        "--watch",
-        "--export",
-        Pictures()};
-    ASSERT_TRUE(program.Start(argv,
-                              EnvironmentWith({"HOME=" + dir.Path(), "QELT_WATCH_SETTLE_MS=50"},
-                                              {"DISPLAY", "WAYLAND_DISPLAY"}),
-                              dir.Path(), dir.File("out.txt")));
+    ASSERT_TRUE(StartBy("nohup \"$0\" \"$@\"", {"--watch", "--export", Pictures()},
+                        {"QELT_WATCH_SETTLE_MS=50"}, dir.File("out.txt")));
     ASSERT_TRUE(Watching()) << Err();
     ::kill(program.Pid(), SIGHUP);
     WriteInPlace(Measurement(1));
@@ -611,22 +600,9 @@ TEST_F(WatchRun, AnotherUsersLinkAtTheWatchedNameIsNotRead) {
     ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
     ASSERT_EQ(WriteBytes(dir.File("err.txt"), ""), 1);
     ASSERT_EQ(::chown(dir.File("err.txt").c_str(), bob, bob), 0);
-    const std::vector<std::string> argv = {"/usr/bin/setpriv",
-                                           "--reuid=42002",
-                                           "--regid=42002",
-                                           "--clear-groups",
-                                           "/bin/sh",
-                                           "-c",
-                                           "exec \"$0\" \"$@\" 2>>'" + dir.File("err.txt") + "'",
-                                           dir.File("qeltprint"),
-                                           "--watch",
-                                           "--export",
-                                           pictures,
-                                           watched};
-    ASSERT_TRUE(program.Start(argv,
-                              EnvironmentWith({"HOME=" + dir.Path(), "QELT_WATCH_SETTLE_MS=50"},
-                                              {"DISPLAY", "WAYLAND_DISPLAY"}),
-                              dir.Path(), dir.File("out.txt")));
+    ASSERT_TRUE(StartBy("\"$0\" \"$@\"", {"--watch", "--export", pictures, watched},
+                        {"QELT_WATCH_SETTLE_MS=50"}, dir.File("out.txt"),
+                        {"/usr/bin/setpriv", "--reuid=42002", "--regid=42002", "--clear-groups"}));
     ASSERT_TRUE(Watching()) << Err();
     ASSERT_TRUE(Says(Err(), watched)) << Err();
 
