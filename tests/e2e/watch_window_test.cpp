@@ -107,6 +107,21 @@ protected:
         return PollFor([&] { return Graph(Shot(window)) != before; }, Millis(15000));
     }
     static const int kStatusRows = 40;
+    // Sets the display settings' data path as a user does: the dialog from the File menu by
+    // keyboard, the path typed over the old one, Return; false when a step fails.
+    bool TypeDataPath(const std::string& window, const std::string& path) {
+        if (!x.Focus(window) || !x.Keys(kSettingsItem))
+            return false;
+        const std::string dialog = x.WaitForWindow(kSettingsDialog);
+        if (dialog.empty() || !x.Focus(dialog))
+            return false;
+        // From the title's edit, past three widths and three colour buttons, to the data path.
+        for (int i = 0; i < 7; ++i)
+            if (!x.Keys({"Tab"}))
+                return false;
+        return x.Keys({"ctrl+a"}) && x.Type(path) && x.Keys({"Return"}) &&
+               x.WaitUntilGone(kSettingsDialog);
+    }
     void Rewrite(int variant) {
         const std::string temp = folder.File("qelt_data.tmp");
         ASSERT_TRUE(WriteBytes(temp, Measurement(variant)));
@@ -177,14 +192,7 @@ TEST_F(WatchWindow, ADataFileChosenInTheSettingsIsFollowedAtOnce) {
     ASSERT_FALSE(window.empty()) << "no main window";
     const std::string first = Graph(Shot(window));
     ASSERT_FALSE(first.empty());
-    ASSERT_TRUE(x.Focus(window) && x.Keys(kSettingsItem));
-    const std::string dialog = x.WaitForWindow(kSettingsDialog);
-    ASSERT_FALSE(dialog.empty()) << x.WindowList();
-    // From the title's edit, past three widths and three colour buttons, to the data path.
-    ASSERT_TRUE(x.Focus(dialog));
-    for (int i = 0; i < 7; ++i) ASSERT_TRUE(x.Keys({"Tab"}));
-    ASSERT_TRUE(x.Keys({"ctrl+a"}) && x.Type(moved) && x.Keys({"Return"}));
-    ASSERT_TRUE(x.WaitUntilGone(kSettingsDialog));
+    ASSERT_TRUE(TypeDataPath(window, moved)) << x.WindowList();
     ASSERT_TRUE(GraphChangesFrom(window, first)) << "the measurement in the new file is not shown";
     const std::string second = Graph(Shot(window));
     Keep(window, "watch-moved");
@@ -202,13 +210,7 @@ TEST_F(WatchWindow, ADataFileChosenInTheSettingsIsFollowedAtOnce) {
     const std::string next = folder.File("next/out.csv");
     ASSERT_TRUE(WriteBytes(next, Measurement(7)));
     const std::string third = Graph(Shot(window));
-    ASSERT_TRUE(x.Focus(window) && x.Keys(kSettingsItem));
-    const std::string again = x.WaitForWindow(kSettingsDialog);
-    ASSERT_FALSE(again.empty()) << x.WindowList();
-    ASSERT_TRUE(x.Focus(again));
-    for (int i = 0; i < 7; ++i) ASSERT_TRUE(x.Keys({"Tab"}));
-    ASSERT_TRUE(x.Keys({"ctrl+a"}) && x.Type(next) && x.Keys({"Return"}));
-    ASSERT_TRUE(x.WaitUntilGone(kSettingsDialog));
+    ASSERT_TRUE(TypeDataPath(window, next)) << x.WindowList();
     ASSERT_TRUE(GraphChangesFrom(window, third)) << "under openbox, the new file is not followed";
 }
 
