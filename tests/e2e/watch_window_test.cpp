@@ -122,6 +122,24 @@ protected:
         return x.Keys({"ctrl+a"}) && x.Type(path) && x.Keys({"Return"}) &&
                x.WaitUntilGone(kSettingsDialog);
     }
+    // Types a comment as a user does: the annotation dialog from the File menu by keyboard, the
+    // text in its first field, Return; false when a step fails.
+    bool TypeComment(const std::string& window, const std::string& text) {
+        if (!x.Focus(window) || !x.Keys(kAnnotationItem))
+            return false;
+        const std::string dialog = x.WaitForWindow(kAnnotationDialog);
+        return !dialog.empty() && x.Focus(dialog) && x.Type(text) && x.Keys({"Return"}) &&
+               x.WaitUntilGone(kAnnotationDialog);
+    }
+    // Asks for the held measurement with Ctrl+R and answers the unsaved-comments question with
+    // key; false when a step fails.
+    bool TakeHeldAnswering(const std::string& window, const std::string& key) {
+        if (!x.Focus(window) || !x.Keys({"ctrl+r"}))
+            return false;
+        const std::string question = x.WaitForWindow(kQuestion);
+        return !question.empty() && x.Focus(question) && x.Keys({key}) &&
+               x.WaitUntilGone(kQuestion);
+    }
     void Rewrite(int variant) {
         const std::string temp = folder.File("qelt_data.tmp");
         ASSERT_TRUE(WriteBytes(temp, Measurement(variant)));
@@ -220,11 +238,7 @@ TEST_F(WatchWindow, AMeasurementHeldByTypedCommentsIsShownAsWaitingAndCtrlRTakes
     const std::string window = Start({"--watch"});
     ASSERT_FALSE(window.empty()) << "no main window";
     Keep(window, "watch-idle");
-    ASSERT_TRUE(x.Focus(window) && x.Keys(kAnnotationItem));
-    const std::string dialog = x.WaitForWindow(kAnnotationDialog);
-    ASSERT_FALSE(dialog.empty()) << x.WindowList();
-    ASSERT_TRUE(x.Focus(dialog) && x.Type("typed") && x.Keys({"Return"}));
-    ASSERT_TRUE(x.WaitUntilGone(kAnnotationDialog));
+    ASSERT_TRUE(TypeComment(window, "typed")) << x.WindowList();
     const std::string typed = Shot(window);
     Rewrite(1);
     // The line under the graph changes; the graph does not.
@@ -233,31 +247,19 @@ TEST_F(WatchWindow, AMeasurementHeldByTypedCommentsIsShownAsWaitingAndCtrlRTakes
     EXPECT_EQ(Graph(held), Graph(typed)) << "the held measurement replaced the graph";
     Keep(window, "watch-held");
 
-    ASSERT_TRUE(x.Focus(window) && x.Keys({"ctrl+r"}));
-    const std::string question = x.WaitForWindow(kQuestion);
-    ASSERT_FALSE(question.empty()) << x.WindowList();
-    ASSERT_TRUE(x.Focus(question) && x.Keys({"n"}));
-    ASSERT_TRUE(x.WaitUntilGone(kQuestion));
+    ASSERT_TRUE(TakeHeldAnswering(window, "n")) << x.WindowList();
     ASSERT_TRUE(GraphChangesFrom(window, Graph(held))) << "Ctrl+R did not take the measurement";
     Keep(window, "watch-taken");
 
     // Again under a window manager, which hands the focus back as the dialog and the question
     // close, and with Alt+N at the question.
     ASSERT_TRUE(x.StartWindowManager("openbox"));
-    ASSERT_TRUE(x.Focus(window) && x.Keys(kAnnotationItem));
-    const std::string again = x.WaitForWindow(kAnnotationDialog);
-    ASSERT_FALSE(again.empty()) << x.WindowList();
-    ASSERT_TRUE(x.Focus(again) && x.Type("again") && x.Keys({"Return"}));
-    ASSERT_TRUE(x.WaitUntilGone(kAnnotationDialog));
+    ASSERT_TRUE(TypeComment(window, "again")) << x.WindowList();
     const std::string typedAgain = Shot(window);
     Rewrite(2);
     ASSERT_TRUE(ChangesFrom(window, typedAgain)) << "under openbox, nothing shows the wait";
     EXPECT_EQ(Graph(Shot(window)), Graph(typedAgain));
-    ASSERT_TRUE(x.Focus(window) && x.Keys({"ctrl+r"}));
-    const std::string asked = x.WaitForWindow(kQuestion);
-    ASSERT_FALSE(asked.empty()) << x.WindowList();
-    ASSERT_TRUE(x.Focus(asked) && x.Keys({"alt+n"}));
-    ASSERT_TRUE(x.WaitUntilGone(kQuestion));
+    ASSERT_TRUE(TakeHeldAnswering(window, "alt+n")) << x.WindowList();
     ASSERT_TRUE(GraphChangesFrom(window, Graph(typedAgain)))
         << "under openbox, Ctrl+R took nothing";
 }
