@@ -91,7 +91,7 @@ depends_line() {
   local depends
   depends=$(dpkg-deb -f "$deb" Depends)
   echo "Depends: $depends"
-  for p in libqt6widgets6 libqt6printsupport6 libqt6gui6 libqt6core6 libqt6svg6 \
+  for p in libqt6widgets6 libqt6printsupport6 libqt6gui6 libqt6core6 \
            fonts-ipafont-gothic qt6-translations-l10n; do
     grep -Eq "(^|, )$p( |,|$)" <<<"$depends" || { echo "no $p"; return 1; }
   done

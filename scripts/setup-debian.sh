@@ -14,7 +14,6 @@ build=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev zlib1g-dev
 )
 run=(
-  libqt6svg6
   fonts-ipafont-gothic fontconfig
   qt6-translations-l10n
 )
