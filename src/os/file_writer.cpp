@@ -547,6 +547,10 @@ int AtomicFileWriter::Commit() {
     }
     if (ok && !m_syncDeferred && (FileFaulted(FileOp::Sync) || ::fsync(m_fd) != 0))
         ok = Fail(errno);
+    // A deferred sync still starts the disk on this file now, without waiting for it, so that the
+    // run's one sync at its end finds little left to write.
+    if (ok && m_syncDeferred)
+        ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (ok && m_kind == Kind::kUnnamed && !NameTemporary())
         ok = Fail(errno);
     if (ok)
