@@ -46,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto probe = std::make_unique<CQeltPrintDoc>();
         iniPath = probe->GetIniPath();
         FUZZ_CHECK(!iniPath.empty());
+        FUZZ_CHECK(iniPath.compare(0, FuzzFolder().size(), FuzzFolder()) == 0);
         // The probe's own save at its end is replaced by the input below.
     }
     WriteFuzzFile(iniPath.substr(FuzzFolder().size()), data, size);

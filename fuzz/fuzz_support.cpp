@@ -31,6 +31,12 @@ const std::string& FuzzFolder() {
         }
         std::string path = base + "/qeltfuzz-" + std::to_string(::getpid()) + "/";
         ::mkdir(path.c_str(), 0700);
+        // A settings file beside the program keeps the settings there, as in the tests: never
+        // the user's own, and always at the folder's own path, whatever its length.
+        const int ini =
+            ::open((path + "qeltprint.ini").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (ini >= 0)
+            ::close(ini);
         std::atexit([] {
             std::error_code ignored;
             std::filesystem::remove_all(FuzzFolder(), ignored);
