@@ -126,8 +126,10 @@ protected:
         if (args.empty())
             argv.push_back(folder.File("measure.csv"));
         ASSERT_TRUE(app.Start(argv, x.Env(all), folder.Path(), folder.File("qeltprint.log")));
-        main = x.WaitForWindow(kMainWindow);
-        ASSERT_FALSE(main.empty()) << "no main window";
+        // A limit, not a time: five of these 1920 x 1080 desktops start at once beside the rest
+        // of the suite, and once all five waited past the usual ten seconds together.
+        main = x.WaitForWindow(kMainWindow, Millis(30000));
+        ASSERT_FALSE(main.empty()) << "no main window\n" << x.WindowList();
         // Settled: framed by the window manager, and where the program put it after that.
         Box last;
         ASSERT_TRUE(PollFor(
