@@ -12,6 +12,24 @@ namespace {
 
 using Mode = ProgramOptions::Mode;
 
+// A command line that is refused, with the one line that says why.
+struct Refusal {
+    const char* name;
+    std::vector<std::string> args;
+    const char* error;
+};
+
+template <std::size_t N>
+void ExpectRefused(const Refusal (&cases)[N]) {
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramOptions options;
+        std::string error;
+        EXPECT_EQ(ParseProgramOptions(c.args, options, error), 0);
+        EXPECT_EQ(error, c.error);
+    }
+}
+
 TEST(ProgramOptions, WindowRunsTakeWhatTheWindowTakes) {
     const std::vector<std::vector<std::string>> cases = {
         {},
@@ -188,12 +206,7 @@ TEST(ProgramOptions, JobsAreReadAsMakeReadsThem) {
 }
 
 TEST(ProgramOptions, MisuseOfAStrictRunIsOneLine) {
-    struct Case {
-        const char* name;
-        std::vector<std::string> args;
-        const char* error;
-    };
-    const Case cases[] = {
+    const Refusal cases[] = {
         {"-D is no export option",
          {"--export", "o.png", "-D"},
          "-D starts the window as a tool window; it does not go with --export"},
@@ -282,13 +295,7 @@ TEST(ProgramOptions, MisuseOfAStrictRunIsOneLine) {
          {"--export", "o/", "--josb=2"},
          "unrecognized option '--josb=2'; did you mean '--jobs'?"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ProgramOptions options;
-        std::string error;
-        EXPECT_EQ(ParseProgramOptions(c.args, options, error), 0);
-        EXPECT_EQ(error, c.error);
-    }
+    ExpectRefused(cases);
 }
 
 TEST(ProgramOptions, WatchGoesWithEachRun) {
@@ -403,12 +410,7 @@ TEST(ProgramOptions, PrefixesOfLongOptionsNameTheOption) {
 // A prefix that could be more than one option is refused with every option it could be, Qt's
 // among them, in a window run too; the misuse of each run says what is wrong with it.
 TEST(ProgramOptions, AmbiguousPrefixesAndMisplacedOptionsAreRefused) {
-    struct Case {
-        const char* name;
-        std::vector<std::string> args;
-        const char* error;
-    };
-    const Case cases[] = {
+    const Refusal cases[] = {
         {"--p",
          {"--p", "m.csv"},
          "option '--p' is ambiguous; possibilities: '--print' '--platform' '--platformpluginpath' "
@@ -453,13 +455,7 @@ TEST(ProgramOptions, AmbiguousPrefixesAndMisplacedOptionsAreRefused) {
          {"--hel", "m.csv"},
          "option '--help' takes nothing after it, not 'm.csv'"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ProgramOptions options;
-        std::string error;
-        EXPECT_EQ(ParseProgramOptions(c.args, options, error), 0);
-        EXPECT_EQ(error, c.error);
-    }
+    ExpectRefused(cases);
 }
 
 // What a window run hands on: Qt's options with their values to Qt alone, the rest to the
